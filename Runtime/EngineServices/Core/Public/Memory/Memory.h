@@ -1,0 +1,28 @@
+// FMemory: the one allocator of the project. Every allocation of every library, including global
+// operator new and delete, goes through it. Thread-safe. Exhaustion is fatal: no call returns null.
+#pragma once
+
+#include <cstring>
+
+#include "CoreTypes.h"
+
+struct OSTRELLE_CORE_EXPORT FMemory
+{
+	static constexpr uint32 DefaultAlignment = 16;
+
+	// Returns Count bytes aligned to Alignment (a power of two; values below 16 give 16).
+	// A Count of 0 allocates 1 byte, so every call returns a distinct pointer.
+	static void* Malloc(size_t Count, uint32 Alignment = DefaultAlignment);
+
+	// Resizes a block from Malloc, keeping its first min(old, Count) bytes. A null Original allocates;
+	// a Count of 0 frees Original and returns null.
+	static void* Realloc(void* Original, size_t Count, uint32 Alignment = DefaultAlignment);
+
+	// Releases a block from Malloc or Realloc; null is ignored.
+	static void Free(void* Original);
+
+	static void* Memcpy(void* Destination, const void* Source, size_t Count) { return std::memcpy(Destination, Source, Count); }
+	static void* Memmove(void* Destination, const void* Source, size_t Count) { return std::memmove(Destination, Source, Count); }
+	static void* Memset(void* Destination, uint8 Value, size_t Count) { return std::memset(Destination, Value, Count); }
+	static void* Memzero(void* Destination, size_t Count) { return std::memset(Destination, 0, Count); }
+};
