@@ -9,6 +9,7 @@
 #include <random>
 #include <type_traits>
 
+#include "Containers/Map.h"
 #include "Strings/PlatformString.h"
 
 TEST(String, EmptyStringsAllocateNothingAndGiveEmptyText)
@@ -238,4 +239,15 @@ TEST(StringDeathTest, IndexIsChecked)
 {
 	FString Text(u"ab");
 	EXPECT_DEATH(Text[2] = u'x', "Assertion failed: .*Index");
+}
+
+TEST(String, PlainMapsMatchKeysWithoutAsciiCase)
+{
+	TMap<FString, int32> Map;
+	Map.Add(FString(u"Name"), 1);
+	Map.Add(FString(u"NAME"), 2);
+	EXPECT_EQ(Map.Num(), 1);
+	ASSERT_NE(Map.Find(FString(u"name")), nullptr);
+	EXPECT_EQ(*Map.Find(FString(u"name")), 2);
+	EXPECT_EQ(Map.Find(FString(u"N\u00c1ME")), nullptr);
 }
