@@ -315,7 +315,7 @@ namespace
 		}
 		if (Enum != nullptr && !FChar::IsDigit(Word[0]) && Word[0] != u'-' && Word[0] != u'+')
 		{
-			const int32 Index = Enum->GetIndexByName(FName::Find(Word), EGetByNameFlags::AcceptQualifiedName);
+			const int32 Index = Enum->GetIndexByNameString(Word, EGetByNameFlags::AcceptQualifiedName);
 			if (Index == INDEX_NONE)
 			{
 				Cursor = WordStart;
