@@ -131,6 +131,7 @@ void FObjectSystem::Bootstrap()
 	{
 		Intrinsic->OuterPrivate = ReflectionPackage;
 		Register(Intrinsic);
+		TypesByName.FindOrAdd(Intrinsic->GetFName()).Add(FRegisteredType{Intrinsic, nullptr});
 	}
 	for (UClass* Intrinsic : {ClassClass, ObjectClass, FieldClass, StructClass, ScriptStructClass, EnumClass, PackageClass})
 	{
