@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -168,6 +169,8 @@ TEST(Map, EntriesAreDestroyedOnceAndCopiesShareValues)
 
 TEST(Map, ScriptLayoutMatchesPairs)
 {
+	// Reflection treats the address of any map as an FScriptMap.
+	static_assert(std::is_standard_layout_v<TMap<int32, FTestText>> && sizeof(TMap<int32, FTestText>) == sizeof(FScriptMap));
 	struct alignas(16) FWideValue
 	{
 		int64 Parts[3];
