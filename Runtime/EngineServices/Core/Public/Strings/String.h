@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "Containers/KeyTraits.h"
 #include "CoreTypes.h"
 #include "Diagnostics/Assertion.h"
 #include "Memory/Memory.h"
@@ -243,11 +244,8 @@ struct FStringCaseInsensitiveKeyTraits
 	static bool Matches(const FString& Left, const FString& Right) { return Left.Equals(Right, ESearchCase::IgnoreCase); }
 };
 
-// The primary template lives in "Containers/KeyTraits.h". FString keys match without regard to ASCII
-// case by default, so a plain TMap<FString, V> finds "Name" under "name".
-template<class KeyType>
-struct TDefaultKeyTraits;
-
+// FString keys match without regard to ASCII case by default, so a plain TMap<FString, V> finds "Name"
+// under "name".
 template<>
 struct TDefaultKeyTraits<FString> : FStringCaseInsensitiveKeyTraits
 {
