@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "CultureScope.h"
 #include "Internationalization/Internationalization.h"
@@ -130,6 +131,10 @@ TEST(TextFormat, ArgumentValuesHoldNumbersAndTexts)
 	EXPECT_EQ(Utf8(FText::Format(Pattern(u"{0}|{1}|{2}|{3}|{4}|{5}"), Arguments)),
 		"-9.223.372.036.854.775.808|18.446.744.073.709.551.615|2,5|1.234,568|Text|");
 }
+
+// Flags and characters are not numbers: they do not silently become digits.
+static_assert(std::is_constructible_v<FFormatArgumentValue, int32> && std::is_constructible_v<FFormatArgumentValue, uint8>);
+static_assert(!std::is_constructible_v<FFormatArgumentValue, bool> && !std::is_constructible_v<FFormatArgumentValue, char16_t>);
 
 TEST(TextFormatDeathTest, AskingAValueForAnotherTypeAsserts)
 {

@@ -49,6 +49,19 @@ TEST(String, GrowsKeepingTheTerminatorAndSurvivesCopiesAndMoves)
 	EXPECT_EQ(Moved, u"ort");
 }
 
+TEST(String, AppendingItsOwnTextSurvivesGrowth)
+{
+	FString Text(u"abcdefg");
+	for (int32 Round = 0; Round < 6; ++Round)
+	{
+		Text += Text;
+	}
+	EXPECT_EQ(Text.Len(), 7 * 64);
+	EXPECT_EQ(Text.Right(8), u"gabcdefg");
+	Text.Append(Text.GetChars() + 1, 3);
+	EXPECT_TRUE(Text.EndsWith(u"gbcd"));
+}
+
 TEST(String, ResetKeepsCapacityEmptyReleasesIt)
 {
 	FString Text(u"some text that needs a buffer");
@@ -93,6 +106,8 @@ TEST(String, ConcatenationAndComparison)
 	EXPECT_EQ(FString(u"abc").Compare(u"ABD", ESearchCase::IgnoreCase) < 0, true);
 	EXPECT_EQ(FString(u"abc").Compare(u"ABC", ESearchCase::IgnoreCase), 0);
 	EXPECT_GT(FString(u"abc").Compare(u"ABC"), 0);
+	EXPECT_LT(FString(std::u16string_view(u"a\0b", 3)).Compare(FString(std::u16string_view(u"A\0C", 3)), ESearchCase::IgnoreCase), 0);
+	EXPECT_LT(FString(u"ab").Compare(u"ABC", ESearchCase::IgnoreCase), 0);
 }
 
 TEST(String, SearchAndSubstrings)

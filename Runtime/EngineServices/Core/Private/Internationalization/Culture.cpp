@@ -1,6 +1,7 @@
 #include "Internationalization/Culture.h"
 
 #include <string_view>
+#include <utility>
 
 #include "Internationalization/CultureData.h"
 
@@ -43,7 +44,7 @@ namespace
 		}
 		if (!Names.Contains(Name))
 		{
-			Names.Add(static_cast<FString&&>(Name));
+			Names.Add(std::move(Name));
 		}
 	}
 

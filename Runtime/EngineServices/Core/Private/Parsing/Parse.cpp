@@ -1,5 +1,7 @@
 #include "Parsing/Parse.h"
 
+#include <utility>
+
 #include "Strings/String.h"
 
 namespace
@@ -58,7 +60,7 @@ bool FParse::QuotedString(const char16_t* Buffer, FString& Value, int32* OutNumC
 			Content.AppendChar(*Cursor);
 		}
 	}
-	Value = static_cast<FString&&>(Content);
+	Value = std::move(Content);
 	if (OutNumCharsRead != nullptr)
 	{
 		*OutNumCharsRead = static_cast<int32>(ClosingQuote - Buffer + 1);

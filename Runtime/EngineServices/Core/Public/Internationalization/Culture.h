@@ -33,7 +33,8 @@ struct FNumberFormattingOptions
 	int32 MinimumIntegralDigits = 1;
 	// Fractional digits are padded with trailing zeros up to this count (at most 20).
 	int32 MinimumFractionalDigits = 0;
-	// Fractional digits beyond this count are rounded to nearest (at most 20; never below the minimum).
+	// Fractional digits beyond this count are rounded to nearest, an exact tie to the even digit, as
+	// decimal formatting usually does (at most 20; never below the minimum).
 	int32 MaximumFractionalDigits = 3;
 };
 

@@ -33,6 +33,12 @@ class FFormatArgumentValue;
 class FTextData;
 class FTextFormat;
 
+// The arithmetic types that format as numbers: bool and the character types are left out, so that
+// neither a flag nor a character turns silently into a digit.
+template<class T>
+concept TIsFormattableNumber = std::is_arithmetic_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>
+	&& !std::is_same_v<T, wchar_t> && !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t>;
+
 // Arguments of a pattern with placeholders {0}, {1}, ...
 using FFormatOrderedArguments = TArray<FFormatArgumentValue>;
 
@@ -78,7 +84,7 @@ public:
 	// The number in a culture's format (the current culture when TargetCulture is null); a null Options
 	// means the defaults of FNumberFormattingOptions. Integers and floating-point values of any width.
 	template<class NumberType>
-		requires std::is_arithmetic_v<NumberType> && (!std::is_same_v<NumberType, bool>)
+		requires TIsFormattableNumber<NumberType>
 	static FText AsNumber(NumberType Value, const FNumberFormattingOptions* Options = nullptr, const FCulturePtr& TargetCulture = nullptr)
 	{
 		if constexpr (std::is_floating_point_v<NumberType>)
@@ -155,7 +161,7 @@ public:
 	}
 
 	template<class IntegerType>
-		requires std::is_integral_v<IntegerType> && (!std::is_same_v<IntegerType, bool>)
+		requires TIsFormattableNumber<IntegerType> && std::is_integral_v<IntegerType>
 	FFormatArgumentValue(IntegerType Value)
 		: Type(std::is_signed_v<IntegerType> ? EFormatArgumentType::Int : EFormatArgumentType::UInt)
 	{
