@@ -59,6 +59,7 @@ namespace
 
 TEST(ObjectSystem, CreatesObjectsWithGeneratedUniqueNames)
 {
+	FTypeRegistry::ProcessPendingRegistrations();
 	const int32 CountBefore = GetObjectCount();
 	UObjectTestBase* First = CreateObject<UObjectTestBase>();
 	UObjectTestBase* Second = CreateObject<UObjectTestBase>(GetTransientPackage());
