@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "Declaration/ReflectedType.h"
@@ -153,4 +155,16 @@ TEST(ObjectSystemDeathTest, NamesAreUniqueInsideAnOuter)
 	EXPECT_DEATH(CreateObject<UObject>(nullptr, FName(u"Twice")), "FindIn");
 	EXPECT_DEATH(DestroyObject(StaticClass<UObjectTestBase>()), "Type descriptors are removed by the type registry");
 	DestroyObject(First);
+}
+
+TEST(ObjectSystemDeathTest, ShutdownDestroysEveryObjectAndUnloadingAfterwardsIsQuiet)
+{
+	// In a child process: the registrations of this program are removed only after the shutdown, at exit.
+	EXPECT_EXIT(
+		{
+			CreateObject<UObjectTestBase>(CreateObject<UObjectTestDerived>());
+			ShutdownObjectSystem();
+			std::exit(GetObjectCount() == 0 && UObjectTestBase::Live == 0 ? 0 : 1);
+		},
+		::testing::ExitedWithCode(0), "");
 }
