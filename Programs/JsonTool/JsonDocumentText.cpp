@@ -39,9 +39,8 @@ TSharedRef<FJsonValue> MakeRootValue(const FJsonSerializer::StackState& Root)
 	return MakeShared<FJsonValueArray>(Root.Array);
 }
 
-bool WriteJsonDocument(const FJsonSerializer::StackState& Root, EJsonLayout Layout, FString& OutText)
+bool WriteJsonDocument(const TSharedRef<FJsonValue>& RootValue, EJsonLayout Layout, FString& OutText)
 {
-	const TSharedRef<FJsonValue> RootValue = MakeRootValue(Root);
 	if (Layout == EJsonLayout::Pretty)
 	{
 		return WriteRootValue<TPrettyJsonPrintPolicy<char16_t>>(RootValue, OutText);

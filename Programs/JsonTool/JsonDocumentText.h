@@ -23,10 +23,10 @@ bool ReadJsonDocument(const FString& Text, EJsonReadFlags Flags, FJsonSerializer
 // The root container as a value (an object value or an array value) sharing its contents.
 TSharedRef<FJsonValue> MakeRootValue(const FJsonSerializer::StackState& Root);
 
-// Writes Root in Layout into OutText, without a final line break. Returns false when the writer could not
-// express the document (see FJsonSerializer::WriteElements); a document read by ReadJsonDocument always
-// can.
-bool WriteJsonDocument(const FJsonSerializer::StackState& Root, EJsonLayout Layout, FString& OutText);
+// Writes RootValue (an object or an array value) in Layout into OutText, without a final line break.
+// Returns false when the writer could not express the document (see FJsonSerializer::WriteElements); a
+// document read by ReadJsonDocument always can.
+bool WriteJsonDocument(const TSharedRef<FJsonValue>& RootValue, EJsonLayout Layout, FString& OutText);
 
 // True when a number value below Root holds an infinity or a NaN (a number read without NumbersAsText
 // that is beyond the range of a double). The writer would write such a number as text that is not JSON.

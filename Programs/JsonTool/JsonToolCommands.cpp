@@ -9,6 +9,7 @@
 #include "ParseFailureReport.h"
 #include "ReadEventLog.h"
 #include "SourceText.h"
+#include "Values/JsonValue.h"
 
 namespace
 {
@@ -87,15 +88,16 @@ namespace
 			WriteText(Err, FormatParseFailure(File.DisplayName, File.Source.Text, ErrorText));
 			return JsonToolExitCode::InvalidDocument;
 		}
+		const TSharedRef<FJsonValue> RootValue = MakeRootValue(Root);
 		// The writer formats an infinity as "inf", which no reader accepts: refuse rather than write it.
-		if (ContainsNonFiniteNumber(*MakeRootValue(Root)))
+		if (ContainsNonFiniteNumber(*RootValue))
 		{
 			PrintLine(Err, File.DisplayName + ": a number is beyond the range of a double and cannot be written as JSON "
 				"(--numbers-as-text keeps it as written)");
 			return JsonToolExitCode::InvalidDocument;
 		}
 		FString Text;
-		if (!WriteJsonDocument(Root, Layout, Text))
+		if (!WriteJsonDocument(RootValue, Layout, Text))
 		{
 			PrintLine(Err, File.DisplayName + ": the document cannot be written");
 			return JsonToolExitCode::InvalidDocument;
