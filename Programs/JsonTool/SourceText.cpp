@@ -1,8 +1,11 @@
 #include "SourceText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "Strings/StringConversion.h"
 
 namespace
 {
@@ -30,67 +33,27 @@ namespace
 		return Text;
 	}
 
-	// Length of the well-formed sequence at the start of Bytes, or 0 when it is not one. The ranges of
-	// the second byte are those that exclude overlong forms, surrogates and values above U+10FFFF.
-	size_t MeasureUtf8Sequence(std::string_view Bytes)
+	// Offset of the first ill-formed sequence in Bytes, or -1. The decoder and the encoder agree byte for
+	// byte on everything they accept (lone surrogates in their three-byte form included), so encoding the
+	// decoded text again reproduces the input up to the first ill-formed sequence; the first difference
+	// may lie inside the U+FFFD that replaced it (when the sequence began like EF BF BD), so the offset
+	// is moved back to the start of that character.
+	int64 FindFirstIllFormedByte(std::string_view Bytes, const FString& Decoded)
 	{
-		const auto Byte = [&Bytes](size_t Index) { return static_cast<uint8>(Bytes[Index]); };
-		const uint8 Lead = Byte(0);
-		if (Lead < 0x80)
+		const std::string Encoded = StringConv::Utf16ToUtf8(Decoded.View());
+		const size_t CommonLength = std::min(Bytes.size(), Encoded.size());
+		const auto Mismatch = std::mismatch(Bytes.begin(), Bytes.begin() + static_cast<std::ptrdiff_t>(CommonLength), Encoded.begin());
+		size_t Offset = static_cast<size_t>(Mismatch.first - Bytes.begin());
+		if (Offset == Bytes.size() && Encoded.size() == Bytes.size())
 		{
-			return 1;
+			return -1;
 		}
-		size_t Length = 0;
-		uint8 SecondMin = 0x80;
-		uint8 SecondMax = 0xBF;
-		if (Lead >= 0xC2 && Lead <= 0xDF)
+		while (Offset > 0 && Offset < Encoded.size() && (static_cast<uint8>(Encoded[Offset]) & 0xC0) == 0x80)
 		{
-			Length = 2;
+			--Offset;
 		}
-		else if (Lead >= 0xE0 && Lead <= 0xEF)
-		{
-			Length = 3;
-			SecondMin = Lead == 0xE0 ? 0xA0 : 0x80;
-			SecondMax = Lead == 0xED ? 0x9F : 0xBF;
-		}
-		else if (Lead >= 0xF0 && Lead <= 0xF4)
-		{
-			Length = 4;
-			SecondMin = Lead == 0xF0 ? 0x90 : 0x80;
-			SecondMax = Lead == 0xF4 ? 0x8F : 0xBF;
-		}
-		else
-		{
-			return 0;
-		}
-		if (Bytes.size() < Length || Byte(1) < SecondMin || Byte(1) > SecondMax)
-		{
-			return 0;
-		}
-		for (size_t Index = 2; Index < Length; ++Index)
-		{
-			if (Byte(Index) < 0x80 || Byte(Index) > 0xBF)
-			{
-				return 0;
-			}
-		}
-		return Length;
+		return static_cast<int64>(Offset);
 	}
-}
-
-int64 FindInvalidUtf8(std::string_view Bytes)
-{
-	size_t Offset = 0;
-	while (Offset < Bytes.size())
-	{
-		const size_t Length = MeasureUtf8Sequence(Bytes.substr(Offset));
-		if (Length == 0)
-		{
-			return static_cast<int64>(Offset);
-		}
-		Offset += Length;
-	}
-	return -1;
 }
 
 FSourceText DecodeSourceBytes(std::string_view Bytes)
@@ -113,9 +76,9 @@ FSourceText DecodeSourceBytes(std::string_view Bytes)
 	Source.bHadByteOrderMark = StartsWithBytes(Bytes, Utf8Mark);
 	const size_t TextStart = Source.bHadByteOrderMark ? Utf8Mark.size() : 0;
 	const std::string_view Body = Bytes.substr(TextStart);
-	const int64 InvalidInBody = FindInvalidUtf8(Body);
+	Source.Text = StringConv::Utf8ToUtf16(Body);
+	const int64 InvalidInBody = FindFirstIllFormedByte(Body, Source.Text);
 	Source.FirstInvalidByte = InvalidInBody < 0 ? -1 : InvalidInBody + static_cast<int64>(TextStart);
-	Source.Text = FString::FromUtf8(Body);
 	return Source;
 }
 

@@ -28,12 +28,9 @@ struct FSourceText
 
 // UTF-16 needs its byte-order mark (FF FE little endian, FE FF big endian); everything else is UTF-8,
 // with an optional EF BB BF mark that is skipped. UTF-16 text is taken as it stands, lone surrogates
-// included, since a JSON string may hold them.
+// included, since a JSON string may hold them. UTF-8 is decoded by Core's conversion: each ill-formed
+// sequence becomes U+FFFD, and a lone surrogate in its three-byte form is read as that surrogate.
 FSourceText DecodeSourceBytes(std::string_view Bytes);
-
-// Offset of the first byte in Bytes that does not start or continue a well-formed UTF-8 sequence
-// (overlong forms, encoded surrogates and code points above U+10FFFF are not well formed); -1 if none.
-int64 FindInvalidUtf8(std::string_view Bytes);
 
 // Reads the whole file at Path ("-" reads standard input). On failure returns false and sets OutError to
 // a one-line reason naming the file; OutBytes is then unspecified.

@@ -30,6 +30,11 @@ TEST(SourceText, DecodesByByteOrderMark)
 		{"invalid lead byte", "[\xFF]", u"[\uFFFD]", ESourceEncoding::Utf8, false, 1},
 		{"truncated sequence at the end", "[1]\xC3", u"[1]\uFFFD", ESourceEncoding::Utf8, false, 3},
 		{"offset counts the mark", "\xEF\xBB\xBF\x80", u"\uFFFD", ESourceEncoding::Utf8, true, 3},
+		{"overlong form", "ab\xC0\xAF", u"ab\uFFFD\uFFFD", ESourceEncoding::Utf8, false, 2},
+		{"above U+10FFFF", "x\xF4\x90\x80\x80", u"x\uFFFD\uFFFD\uFFFD\uFFFD", ESourceEncoding::Utf8, false, 1},
+		{"truncated sequence that starts like U+FFFD", "a\xEF\xBFz", u"a\uFFFDz", ESourceEncoding::Utf8, false, 1},
+		{"a real U+FFFD is no error", "\xEF\xBF\xBD", u"\uFFFD", ESourceEncoding::Utf8, false, -1},
+		{"three-byte lone surrogate is kept", "\xED\xA0\x80", std::u16string(1, char16_t(0xD800)), ESourceEncoding::Utf8, false, -1},
 	};
 	for (const FDecodeCase& Case : Cases)
 	{
@@ -39,30 +44,6 @@ TEST(SourceText, DecodesByByteOrderMark)
 		EXPECT_EQ(Source.Encoding, Case.Encoding);
 		EXPECT_EQ(Source.bHadByteOrderMark, Case.bHadByteOrderMark);
 		EXPECT_EQ(Source.FirstInvalidByte, Case.FirstInvalidByte);
-	}
-}
-
-TEST(SourceText, FindsFirstInvalidUtf8Sequence)
-{
-	const struct
-	{
-		const char* Description;
-		std::string Bytes;
-		int64 Expected;
-	} Cases[] = {
-		{"ASCII", "abc", -1},
-		{"two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", -1},
-		{"lone continuation byte", "a\x80", 1},
-		{"overlong two-byte form", "ab\xC0\xAF", 2},
-		{"overlong three-byte form", "\xE0\x80\xAF", 0},
-		{"above U+10FFFF", "x\xF4\x90\x80\x80", 1},
-		{"truncated four-byte form", "\xF0\x9F\x98", 0},
-		{"continuation missing in the middle", "\xE2\x82x", 0},
-	};
-	for (const auto& Case : Cases)
-	{
-		SCOPED_TRACE(Case.Description);
-		EXPECT_EQ(FindInvalidUtf8(Case.Bytes), Case.Expected);
 	}
 }
 
