@@ -47,11 +47,19 @@ namespace
 FString QuoteJsonString(const FString& Text)
 {
 	FString Quoted;
-	const TSharedRef<TJsonStringWriter<TCondensedJsonPrintPolicy<char16_t>>> Writer =
-		TJsonStringWriter<TCondensedJsonPrintPolicy<char16_t>>::Open(&Quoted);
-	Writer->PutString(Text);
-	// A lone string is not a complete document, so Close() answers false; the text is delivered anyway.
-	Writer->Close();
+	Quoted.Reserve(Text.Len() + 2);
+	Quoted.AppendChar(u'"');
+	for (const char16_t Character : Text)
+	{
+		if (!FJsonWriterFormat::NeedsEscape(Character))
+		{
+			Quoted.AppendChar(Character);
+			continue;
+		}
+		char16_t Escape[FJsonWriterFormat::MaxEscapeLength];
+		Quoted.Append(Escape, FJsonWriterFormat::FormatEscape(Character, Escape));
+	}
+	Quoted.AppendChar(u'"');
 	return Quoted;
 }
 

@@ -261,35 +261,46 @@ TEST(JsonRoundTrip, NumbersAsTextKeepTheWrittenText)
 	}
 }
 
-TEST(JsonRoundTrip, DeepNestingOfEveryContainerPairing)
+namespace
 {
-	// 100,000 levels alternating arrays and objects, with a scalar and a sibling on every tenth level.
-	FRandomDocumentGenerator Generator(7u);
-	const TSharedPtr<FJsonValue> Root = Generator.MakeContainer(EJson::Object);
-	TSharedPtr<FJsonValue> Innermost = Root;
-	for (int32 Level = 0; Level < 100000; ++Level)
+	// Levels alternating objects (every third level) and arrays, with a scalar beside the deeper
+	// container on every tenth level.
+	TSharedPtr<FJsonValue> MakeDeepDocument(int32 Depth)
 	{
-		const TSharedPtr<FJsonValue> Child = Generator.MakeContainer(Level % 3 == 0 ? EJson::Object : EJson::Array);
-		if (Innermost->Type == EJson::Array)
+		FRandomDocumentGenerator Generator(7u);
+		const TSharedPtr<FJsonValue> Root = Generator.MakeContainer(EJson::Object);
+		TSharedPtr<FJsonValue> Innermost = Root;
+		for (int32 Level = 0; Level < Depth; ++Level)
 		{
-			if (Level % 10 == 0)
+			const TSharedPtr<FJsonValue> Child = Generator.MakeContainer(Level % 3 == 0 ? EJson::Object : EJson::Array);
+			const TSharedPtr<FJsonValue> Beside = Level % 10 == 0 ? Generator.MakeValue(0.0) : TSharedPtr<FJsonValue>();
+			if (Innermost->Type == EJson::Array)
 			{
-				GetElements(Innermost).Add(Generator.MakeValue(0.0));
+				if (Beside.IsValid())
+				{
+					GetElements(Innermost).Add(Beside);
+				}
+				GetElements(Innermost).Add(Child);
 			}
-			GetElements(Innermost).Add(Child);
-		}
-		else
-		{
-			if (Level % 10 == 0)
+			else
 			{
-				Innermost->AsObject()->SetField(u"s", Generator.MakeValue(0.0));
+				if (Beside.IsValid())
+				{
+					Innermost->AsObject()->SetField(u"s", Beside);
+				}
+				Innermost->AsObject()->SetField(u"deeper", Child);
 			}
-			Innermost->AsObject()->SetField(u"deeper", Child);
+			Innermost = Child;
 		}
-		Innermost = Child;
+		return Root;
 	}
-	ExpectRoundTrip<FPretty>(Root);
-	ExpectRoundTrip<FCondensed>(Root);
+}
+
+TEST(JsonRoundTrip, DeepNesting)
+{
+	// The pretty layout indents every line by its depth, so its text grows with the square of the depth.
+	ExpectRoundTrip<FPretty>(MakeDeepDocument(2000));
+	ExpectRoundTrip<FCondensed>(MakeDeepDocument(100000));
 }
 
 TEST(JsonRoundTrip, WideContainers)

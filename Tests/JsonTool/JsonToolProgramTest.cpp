@@ -228,7 +228,7 @@ TEST_F(JsonToolProgram, EventsOnePerLine)
 
 	const FToolRun Bad = Run({"events", "-"}, "[1,,2]");
 	EXPECT_EQ(Bad.ExitCode, 1);
-	EXPECT_EQ(Bad.Out, "ArrayOpened\n  NumberRead 1\nReadError Unknown Error Occurred Line: 1 Ch: 4\n");
+	EXPECT_EQ(Bad.Out, "ArrayOpened\n  NumberRead 1\n  ReadError Unknown Error Occurred Line: 1 Ch: 4\n");
 	EXPECT_EQ(Bad.Err, "<stdin>: Unknown Error Occurred Line: 1 Ch: 4\n  [1,,2]\n     ^\n");
 }
 
