@@ -332,3 +332,27 @@ TEST(JsonRoundTrip, KeysEqualUpToAsciiCaseAreOneMember)
 	ExpectRoundTrip<FPretty>(Document);
 	ExpectRoundTrip<FCondensed>(Document);
 }
+
+TEST(JsonRoundTrip, ComparisonFindsEachKindOfDifference)
+{
+	const struct
+	{
+		const char16_t* Expected;
+		const char16_t* Actual;
+		const char* Difference;
+	} Cases[] = {
+		{u"{\"a\":[1,{\"b\":true}]}", u"{\"a\":[1,{\"b\":false}]}", "$.a[1].b: booleans differ"},
+		{u"[\"x\"]", u"[\"X\"]", "$[0]: expected \"x\", got \"X\""},
+		{u"[0]", u"[-0]", "$[0]: expected 0, got -0"},
+		{u"[1,2]", u"[1]", "$: expected 2 elements, got 1"},
+		{u"{\"a\":1}", u"{\"A\":1}", "$.a: member name differs, got \"A\" at that place"},
+		{u"{\"a\":1,\"b\":2}", u"{\"b\":2,\"a\":1}", "$.a: member name differs, got \"b\" at that place"},
+		{u"{\"a\":null}", u"{\"a\":{}}", "$.a: expected a Null, got a Object"},
+		{u"[[],[[]]]", u"[[],[[]]]", ""},
+	};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(FString(Case.Expected).ToUtf8());
+		EXPECT_EQ(DescribeJsonDifference(ReadValue(FString(Case.Expected)), ReadValue(FString(Case.Actual))), Case.Difference);
+	}
+}

@@ -5,6 +5,7 @@
 // equals NaN), except that two numbers both kept as text compare by text.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -44,23 +45,44 @@ namespace JsonDocumentEquality
 inline std::string DescribeJsonDifference(const TSharedPtr<FJsonValue>& Expected, const TSharedPtr<FJsonValue>& Actual)
 {
 	using namespace JsonDocumentEquality;
+	// Each visited value records its parent and its own step (".name" or "[3]"); the path is spelled out
+	// only for the difference, so deep documents cost linear, not quadratic, memory.
+	struct FStep
+	{
+		size_t Parent;
+		std::string Label;
+	};
 	struct FPending
 	{
 		const FJsonValue* Expected;
 		const FJsonValue* Actual;
-		std::string Path;
+		size_t Step;
 	};
-	std::vector<FPending> Pending;
-	Pending.push_back({Expected.Get(), Actual.Get(), "$"});
+	std::vector<FStep> Steps{{0, "$"}};
+	const auto PathOf = [&Steps](size_t Step)
+	{
+		std::vector<const std::string*> Labels;
+		for (; Step != 0; Step = Steps[Step].Parent)
+		{
+			Labels.push_back(&Steps[Step].Label);
+		}
+		std::string Path = Steps[0].Label;
+		for (auto Label = Labels.rbegin(); Label != Labels.rend(); ++Label)
+		{
+			Path += **Label;
+		}
+		return Path;
+	};
+	std::vector<FPending> Pending{{Expected.Get(), Actual.Get(), 0}};
 	while (!Pending.empty())
 	{
-		FPending Item = std::move(Pending.back());
+		const FPending Item = Pending.back();
 		Pending.pop_back();
 		if (Item.Expected == nullptr || Item.Actual == nullptr)
 		{
 			if (Item.Expected != Item.Actual)
 			{
-				return Item.Path + (Item.Expected == nullptr ? ": expected no value" : ": value missing");
+				return PathOf(Item.Step) + (Item.Expected == nullptr ? ": expected no value" : ": value missing");
 			}
 			continue;
 		}
@@ -68,7 +90,7 @@ inline std::string DescribeJsonDifference(const TSharedPtr<FJsonValue>& Expected
 		const FJsonValue& Right = *Item.Actual;
 		if (Left.Type != Right.Type)
 		{
-			return Item.Path + ": expected a " + Left.GetTypeName().ToUtf8() + ", got a " + Right.GetTypeName().ToUtf8();
+			return PathOf(Item.Step) + ": expected a " + Left.GetTypeName().ToUtf8() + ", got a " + Right.GetTypeName().ToUtf8();
 		}
 		switch (Left.Type)
 		{
@@ -77,19 +99,19 @@ inline std::string DescribeJsonDifference(const TSharedPtr<FJsonValue>& Expected
 		case EJson::Boolean:
 			if (Left.AsBool() != Right.AsBool())
 			{
-				return Item.Path + ": booleans differ";
+				return PathOf(Item.Step) + ": booleans differ";
 			}
 			break;
 		case EJson::String:
 			if (Left.AsString() != Right.AsString())
 			{
-				return Item.Path + ": expected " + Quote(Left.AsString()) + ", got " + Quote(Right.AsString());
+				return PathOf(Item.Step) + ": expected " + Quote(Left.AsString()) + ", got " + Quote(Right.AsString());
 			}
 			break;
 		case EJson::Number:
 			if (!NumbersEqual(Left, Right))
 			{
-				return Item.Path + ": expected " + Left.AsString().ToUtf8() + ", got " + Right.AsString().ToUtf8();
+				return PathOf(Item.Step) + ": expected " + Left.AsString().ToUtf8() + ", got " + Right.AsString().ToUtf8();
 			}
 			break;
 		case EJson::Array:
@@ -98,11 +120,12 @@ inline std::string DescribeJsonDifference(const TSharedPtr<FJsonValue>& Expected
 			const TArray<TSharedPtr<FJsonValue>>& RightElements = Right.AsArray();
 			if (LeftElements.Num() != RightElements.Num())
 			{
-				return Item.Path + ": expected " + std::to_string(LeftElements.Num()) + " elements, got " + std::to_string(RightElements.Num());
+				return PathOf(Item.Step) + ": expected " + std::to_string(LeftElements.Num()) + " elements, got " + std::to_string(RightElements.Num());
 			}
 			for (int32 Index = LeftElements.Num() - 1; Index >= 0; --Index)
 			{
-				Pending.push_back({LeftElements[Index].Get(), RightElements[Index].Get(), Item.Path + "[" + std::to_string(Index) + "]"});
+				Steps.push_back({Item.Step, "[" + std::to_string(Index) + "]"});
+				Pending.push_back({LeftElements[Index].Get(), RightElements[Index].Get(), Steps.size() - 1});
 			}
 			break;
 		}
@@ -114,36 +137,37 @@ inline std::string DescribeJsonDifference(const TSharedPtr<FJsonValue>& Expected
 			{
 				if (LeftObject != RightObject)
 				{
-					return Item.Path + ": object value without an object";
+					return PathOf(Item.Step) + ": object value without an object";
 				}
 				break;
 			}
 			if (LeftObject->Values.Num() != RightObject->Values.Num())
 			{
-				return Item.Path + ": expected " + std::to_string(LeftObject->Values.Num()) + " members, got " + std::to_string(RightObject->Values.Num());
+				return PathOf(Item.Step) + ": expected " + std::to_string(LeftObject->Values.Num()) + " members, got " + std::to_string(RightObject->Values.Num());
 			}
 			std::vector<std::pair<const FString*, const FJsonValue*>> RightMembers;
 			for (const auto& Member : RightObject->Values)
 			{
 				RightMembers.emplace_back(&Member.Key, Member.Value.Get());
 			}
-			std::vector<FPending> Children;
+			const size_t FirstChild = Pending.size();
 			size_t MemberIndex = 0;
 			for (const auto& Member : LeftObject->Values)
 			{
-				const std::string MemberPath = Item.Path + "." + Member.Key.ToUtf8();
+				Steps.push_back({Item.Step, "." + Member.Key.ToUtf8()});
 				if (Member.Key != *RightMembers[MemberIndex].first)
 				{
-					return MemberPath + ": member name differs, got " + Quote(*RightMembers[MemberIndex].first) + " at that place";
+					return PathOf(Steps.size() - 1) + ": member name differs, got " + Quote(*RightMembers[MemberIndex].first) + " at that place";
 				}
-				Children.push_back({Member.Value.Get(), RightMembers[MemberIndex].second, MemberPath});
+				Pending.push_back({Member.Value.Get(), RightMembers[MemberIndex].second, Steps.size() - 1});
 				++MemberIndex;
 			}
-			Pending.insert(Pending.end(), std::make_move_iterator(Children.rbegin()), std::make_move_iterator(Children.rend()));
+			// Members were queued first to last; the walk takes them from the back, so reverse them.
+			std::reverse(Pending.begin() + static_cast<std::ptrdiff_t>(FirstChild), Pending.end());
 			break;
 		}
 		default:
-			return Item.Path + ": value of kind None";
+			return PathOf(Item.Step) + ": value of kind None";
 		}
 	}
 	return std::string();
