@@ -89,7 +89,8 @@ namespace
 			return JsonToolExitCode::InvalidDocument;
 		}
 		const TSharedRef<FJsonValue> RootValue = MakeRootValue(Root);
-		// The writer formats an infinity as "inf", which no reader accepts: refuse rather than write it.
+		// The writer formats an infinity as "inf", which no reader accepts: refuse rather than write text
+		// that is not JSON.
 		if (ContainsNonFiniteNumber(*RootValue))
 		{
 			PrintLine(Err, File.DisplayName + ": a number is beyond the range of a double and cannot be written as JSON "
@@ -102,6 +103,8 @@ namespace
 			PrintLine(Err, File.DisplayName + ": the document cannot be written");
 			return JsonToolExitCode::InvalidDocument;
 		}
+		// --indent N means N spaces per level, as in other JSON tools. The writer indents with one tab per
+		// level (its initial indent would only shift every line but the first), so the tabs are replaced.
 		if (Layout == EJsonLayout::Pretty && Options.IndentSpaces != FJsonToolOptions::UseTabs)
 		{
 			Text = ReplaceTabIndentation(Text, Options.IndentSpaces);

@@ -179,7 +179,12 @@ in a string, which UTF-8 cannot hold, is written as its \u escape so that no dat
 Member names that differ only in ASCII letter case are one member: the last value wins, in
 the first one's place, with the last one's spelling.
 
-Exit status: 0 success; 1 a document did not parse (the error goes to standard error, and
-pretty, condense and events write nothing else); 2 usage error or unreadable file.
+Reports: check prints its reports on standard output; pretty, condense and events print the same
+report on standard error (pretty and condense then write no document; events has printed the events
+up to the ReadError line). A number beyond the range of a double (1e999) cannot be written as a
+double; pretty and condense refuse such a document unless --numbers-as-text is given.
+
+Exit status: 0 success; 1 a document did not parse or cannot be written; 2 usage error, or a file
+that cannot be read (check goes on with the other files and exits with the highest status).
 )";
 }

@@ -99,6 +99,15 @@ bool ReadSourceBytes(const std::string& Path, std::string& OutBytes, std::string
 	while ((Count = std::fread(Buffer, 1, sizeof(Buffer), File)) > 0)
 	{
 		OutBytes.append(Buffer, Count);
+		if (OutBytes.size() > MaxSourceBytes)
+		{
+			if (!bStandardInput)
+			{
+				std::fclose(File);
+			}
+			OutError = "cannot read " + DisplayName + ": larger than " + std::to_string(MaxSourceBytes) + " bytes";
+			return false;
+		}
 	}
 	// fread on a directory fails with EISDIR; errno still holds the reason here.
 	const int ReadErrorNumber = std::ferror(File) ? (errno != 0 ? errno : EIO) : 0;

@@ -32,6 +32,9 @@ struct FSourceText
 // sequence becomes U+FFFD, and a lone surrogate in its three-byte form is read as that surrogate.
 FSourceText DecodeSourceBytes(std::string_view Bytes);
 
-// Reads the whole file at Path ("-" reads standard input). On failure returns false and sets OutError to
-// a one-line reason naming the file; OutBytes is then unspecified.
+// The largest input read: a string, and the text the writer makes, hold fewer than 2^30 characters.
+constexpr size_t MaxSourceBytes = 1u << 30;
+
+// Reads the whole file at Path ("-" reads standard input), at most MaxSourceBytes. On failure returns
+// false and sets OutError to a one-line reason naming the file; OutBytes is then unspecified.
 bool ReadSourceBytes(const std::string& Path, std::string& OutBytes, std::string& OutError);
