@@ -1,0 +1,166 @@
+#include "Serialization/JsonSerializer.h"
+
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+
+#include "JsonLog.h"
+#include "Serialization/JsonWriter.h"
+#include "Values/JsonObject.h"
+#include "Values/JsonValue.h"
+
+namespace
+{
+	using FFieldSet = std::remove_cvref_t<decltype(std::declval<const FJsonObject&>().Values.GetPairs())>;
+
+	// An array or object whose opening has been written, and where its walk stands: the next element
+	// index, or the next field slot. It is closed when the walk has passed its last child.
+	struct FOpenContainer
+	{
+		const TArray<TSharedPtr<FJsonValue>>* Elements;
+		const FFieldSet* Fields;
+		int32 Next;
+	};
+}
+
+// The text of a string value or of a number kept as text: the model's own classes lend theirs, any other
+// class answers through AsString().
+const FString& FJsonSerializer::GetValueText(const FJsonValue& Value, FString& Scratch)
+{
+	if (typeid(Value) == typeid(FJsonValueString))
+	{
+		return static_cast<const FJsonValueString&>(Value).Value;
+	}
+	if (typeid(Value) == typeid(FJsonValueNumberString))
+	{
+		return static_cast<const FJsonValueNumberString&>(Value).Value;
+	}
+	Scratch = Value.AsString();
+	return Scratch;
+}
+
+template<class PrintPolicy>
+bool FJsonSerializer::WriteObject(const TSharedRef<FJsonObject>& Object, TJsonWriter<char16_t, PrintPolicy>& Writer, bool bClose)
+{
+	const TSharedPtr<FJsonValue> Root = MakeShared<FJsonValueObject>(TSharedPtr<FJsonObject>(Object));
+	return WriteElements(MakeShared<FElement>(FString(), Root, false), Writer, bClose);
+}
+
+// Design note. The walk keeps a stack of the open containers. Each step writes the next child of the
+// innermost one: a scalar at once, an array or object by writing its opening and pushing it; a container
+// whose children are all written is closed and popped. So array entries come out by index and members
+// in the object's field order, each subtree before its next sibling, and every container is opened once
+// and closed once.
+template<class PrintPolicy>
+bool FJsonSerializer::WriteElements(const TSharedRef<FElement>& Start, TJsonWriter<char16_t, PrintPolicy>& Writer, bool bClose)
+{
+	TArray<FOpenContainer> Open;
+	FString Scratch;
+	const char16_t* FailureReason = nullptr;
+
+	// Writes one value, named when Name is set; false, with the reason, for a value it cannot express.
+	auto WriteValue = [&](const FJsonValue* Value, const FString* Name)
+	{
+		if (Value == nullptr)
+		{
+			FailureReason = u"the value is missing";
+			return false;
+		}
+		switch (Value->Type)
+		{
+		case EJson::None:
+			FailureReason = u"its type is None";
+			return false;
+		case EJson::Null:
+			Name != nullptr ? Writer.PutNull(*Name) : Writer.PutNull();
+			return true;
+		case EJson::String:
+		{
+			const FString& Text = GetValueText(*Value, Scratch);
+			Name != nullptr ? Writer.PutString(*Name, Text) : Writer.PutString(Text);
+			return true;
+		}
+		case EJson::Number:
+			if (Value->PrefersTextForm())
+			{
+				const FString& Text = GetValueText(*Value, Scratch);
+				Name != nullptr ? Writer.PutRawJson(*Name, Text) : Writer.PutRawJson(Text);
+			}
+			else
+			{
+				const double Number = Value->AsNumber();
+				Name != nullptr ? Writer.PutNumber(*Name, Number) : Writer.PutNumber(Number);
+			}
+			return true;
+		case EJson::Boolean:
+		{
+			const bool bValue = Value->AsBool();
+			Name != nullptr ? Writer.PutBool(*Name, bValue) : Writer.PutBool(bValue);
+			return true;
+		}
+		case EJson::Array:
+			Name != nullptr ? Writer.BeginArray(*Name) : Writer.BeginArray();
+			Open.Add(FOpenContainer{&Value->AsArray(), nullptr, 0});
+			return true;
+		case EJson::Object:
+		{
+			const TSharedPtr<FJsonObject>& Object = Value->AsObject();
+			if (!Object.IsValid())
+			{
+				FailureReason = u"the object value holds no object";
+				return false;
+			}
+			Name != nullptr ? Writer.BeginObject(*Name) : Writer.BeginObject();
+			Open.Add(FOpenContainer{nullptr, &Object->Values.GetPairs(), 0});
+			return true;
+		}
+		default:
+			OSTRELLE_LOG(LogJson, Fatal, u"Could not print Json Value, unrecognized type.");
+		}
+	};
+
+	bool bWritten = WriteValue(Start->Value.Get(), Start->bIsMember ? &Start->Name : nullptr);
+	while (bWritten && !Open.IsEmpty())
+	{
+		FOpenContainer& Innermost = Open.Last();
+		if (Innermost.Elements != nullptr)
+		{
+			if (Innermost.Next == Innermost.Elements->Num())
+			{
+				Writer.EndArray();
+				Open.Pop();
+				continue;
+			}
+			const FJsonValue* Element = Innermost.Elements->GetData()[Innermost.Next++].Get();
+			bWritten = WriteValue(Element, nullptr);
+			continue;
+		}
+		const FFieldSet& Fields = *Innermost.Fields;
+		int32 Slot = Innermost.Next;
+		while (Slot < Fields.GetMaxIndex() && !Fields.IsValidIndex(Slot))
+		{
+			++Slot;
+		}
+		if (Slot == Fields.GetMaxIndex())
+		{
+			Writer.EndObject();
+			Open.Pop();
+			continue;
+		}
+		Innermost.Next = Slot + 1;
+		const auto& Field = Fields.GetAt(Slot);
+		bWritten = WriteValue(Field.Value.Get(), &Field.Key);
+	}
+	if (!bWritten)
+	{
+		// The write ends at the value it cannot express: what came before stays, nothing follows it.
+		OSTRELLE_LOG(LogJson, Error, u"Could not print Json Value, %s.", FailureReason);
+	}
+	const bool bClosed = bClose ? Writer.Close() : true;
+	return bWritten && bClosed;
+}
+
+template bool FJsonSerializer::WriteObject(const TSharedRef<FJsonObject>&, TJsonWriter<char16_t, TPrettyJsonPrintPolicy<char16_t>>&, bool);
+template bool FJsonSerializer::WriteObject(const TSharedRef<FJsonObject>&, TJsonWriter<char16_t, TCondensedJsonPrintPolicy<char16_t>>&, bool);
+template bool FJsonSerializer::WriteElements(const TSharedRef<FElement>&, TJsonWriter<char16_t, TPrettyJsonPrintPolicy<char16_t>>&, bool);
+template bool FJsonSerializer::WriteElements(const TSharedRef<FElement>&, TJsonWriter<char16_t, TCondensedJsonPrintPolicy<char16_t>>&, bool);

@@ -1,0 +1,666 @@
+// The JSON text writer: TJsonWriter, its two print policies (pretty: line breaks, tabs and spaces;
+// condensed: no white space at all) and TJsonStringWriter, the writer whose text reaches a caller's
+// FString.
+//
+// Text is made of 16-bit characters (char16_t, UTF-16 code units); the writer does not validate UTF-16.
+// The caller writes in document order: unnamed values at the top level and inside arrays, named values
+// inside objects. Breaking that order is a programming error reported by an assertion. Close() tells
+// whether the document is complete (one object or array, all scopes closed).
+//
+// One writer is used by one thread at a time.
+#pragma once
+
+#include <type_traits>
+
+#include "Containers/Array.h"
+#include "Diagnostics/Assertion.h"
+#include "JsonExport.h"
+#include "Memory/Memory.h"
+#include "Ownership/SharedPointer.h"
+#include "Serialization/JsonToken.h"
+#include "Strings/String.h"
+#include "Values/JsonTypes.h"
+
+// The text forms every writer shares: escapes and numbers.
+struct OSTRELLE_JSON_EXPORT FJsonWriterFormat
+{
+	static constexpr int32 MaxNumberLength = 40;
+	static constexpr int32 MaxEscapeLength = 6;
+
+	// Control characters, the quote mark and the backslash are escaped; every other character, including
+	// "/", U+007F, non-ASCII characters and lone surrogates, is written as it is.
+	static bool NeedsEscape(uint32 Character)
+	{
+		return Character < 0x20 || Character == u'"' || Character == u'\\';
+	}
+
+	// Writes the escape of a character that needs one into OutText and returns its length: \" \\ \b \t
+	// \n \f \r, or \u and four lowercase hexadecimal digits for the other control characters.
+	static int32 FormatEscape(uint32 Character, char16_t* OutText);
+
+	// Writes the "%.17g" text of Value into OutText (room for MaxNumberLength; the text itself is at most
+	// 24 characters long) and returns its length:
+	// 17 significant digits, plain notation unless the decimal exponent is below -4 or at least 17,
+	// trailing zeros and a trailing point removed. NaN and the infinities have no special case: they give
+	// what that conversion gives ("nan", "-nan", "inf", "-inf"), which JSON readers reject.
+	static int32 FormatNumber(double Value, char16_t* OutText);
+
+	// The fatal end of a writer whose text would reach 2 GB: "FMemoryWriter does not support data larger
+	// than 2GB. Archive name: %s." to LogSerialization, with an empty name (the buffer has none).
+	[[noreturn]] static void FailTextTooLarge();
+};
+
+// The text a writer produces, in blocks of characters from FMemory, in the order written: growing adds a
+// block and never moves what is already written. It holds at most 2,147,483,646 bytes (MaxLength
+// characters); a write that would reach 2^31 - 1 bytes is fatal.
+template<class CharType>
+class TJsonWriterBuffer
+{
+public:
+	static constexpr int32 MaxLength = int32(2147483646 / sizeof(CharType));
+
+	TJsonWriterBuffer() = default;
+	TJsonWriterBuffer(const TJsonWriterBuffer&) = delete;
+	TJsonWriterBuffer& operator=(const TJsonWriterBuffer&) = delete;
+	~TJsonWriterBuffer()
+	{
+		for (const FBlock& Block : FullBlocks)
+		{
+			FMemory::Free(Block.Data);
+		}
+		FMemory::Free(Data);
+	}
+
+	int32 Num() const
+	{
+		return FullLength + Length;
+	}
+
+	// Calls Visit(Text, Count) for each block of the text, in order.
+	template<class VisitorType>
+	void VisitBlocks(VisitorType&& Visit) const
+	{
+		for (const FBlock& Block : FullBlocks)
+		{
+			Visit(static_cast<const CharType*>(Block.Data), Block.Length);
+		}
+		Visit(static_cast<const CharType*>(Data), Length);
+	}
+
+	void Put(CharType Character)
+	{
+		if (Length == Capacity)
+		{
+			StartBlock(1);
+		}
+		Data[Length++] = Character;
+	}
+
+	void Put(const CharType* Text, int32 Count)
+	{
+		if (Count > Capacity - Length)
+		{
+			StartBlock(Count);
+		}
+		// Most texts are short (numbers, names, words): two fixed-size moves, which may overlap, beat a
+		// call to memcpy.
+		CharType* Out = Data + Length;
+		if (Count > 32)
+		{
+			FMemory::Memcpy(Out, Text, size_t(Count) * sizeof(CharType));
+		}
+		else if (Count >= 16)
+		{
+			CopyFixed<16>(Out, Text, Count);
+		}
+		else if (Count >= 8)
+		{
+			CopyFixed<8>(Out, Text, Count);
+		}
+		else if (Count >= 4)
+		{
+			CopyFixed<4>(Out, Text, Count);
+		}
+		else if (Count >= 2)
+		{
+			CopyFixed<2>(Out, Text, Count);
+		}
+		else if (Count == 1)
+		{
+			*Out = *Text;
+		}
+		Length += Count;
+	}
+
+	void PutRepeated(CharType Character, int32 Count)
+	{
+		if (Count > Capacity - Length)
+		{
+			StartBlock(Count);
+		}
+		for (; Count > 0; --Count)
+		{
+			Data[Length++] = Character;
+		}
+	}
+
+private:
+	struct FBlock
+	{
+		CharType* Data;
+		int32 Length;
+	};
+
+	// Count characters, from Size to 2 * Size, as the first Size and the last Size.
+	template<int32 Size>
+	static void CopyFixed(CharType* Out, const CharType* Text, int32 Count)
+	{
+		FMemory::Memcpy(Out, Text, Size * sizeof(CharType));
+		FMemory::Memcpy(Out + Count - Size, Text + Count - Size, Size * sizeof(CharType));
+	}
+
+	// A new block with room for at least Count characters. Blocks double in size up to a limit, and never
+	// reach past MaxLength, so that the write that would is the one that finds the limit.
+	void StartBlock(int32 Count)
+	{
+		if (int64(Num()) + int64(Count) > int64(MaxLength))
+		{
+			FJsonWriterFormat::FailTextTooLarge();
+		}
+		constexpr int64 FirstBlockLength = 1024;
+		constexpr int64 LargestBlockLength = 1 << 20;
+		int64 NewCapacity = Capacity == 0 ? FirstBlockLength : int64(Capacity) * 2;
+		NewCapacity = NewCapacity > LargestBlockLength ? LargestBlockLength : NewCapacity;
+		NewCapacity = NewCapacity < Count ? Count : NewCapacity;
+		const int64 Remaining = int64(MaxLength) - int64(Num());
+		NewCapacity = NewCapacity > Remaining ? Remaining : NewCapacity;
+		if (Data != nullptr)
+		{
+			FullBlocks.Add(FBlock{Data, Length});
+			FullLength += Length;
+		}
+		Data = static_cast<CharType*>(FMemory::Malloc(size_t(NewCapacity) * sizeof(CharType)));
+		Length = 0;
+		Capacity = int32(NewCapacity);
+	}
+
+	// The block being written, and the blocks before it.
+	CharType* Data = nullptr;
+	int32 Length = 0;
+	int32 Capacity = 0;
+	TArray<FBlock> FullBlocks;
+	int32 FullLength = 0;
+};
+
+// What both layouts write alike: characters and texts as they are. The policies are visible outside the
+// library because the serializer's writing functions are instantiated for them there.
+template<class CharType>
+struct OSTRELLE_JSON_EXPORT TJsonPrintPolicyBase
+{
+	using FOutput = TJsonWriterBuffer<CharType>;
+
+	static void EmitChar(FOutput& Output, CharType Character)
+	{
+		Output.Put(Character);
+	}
+
+	static void EmitText(FOutput& Output, const CharType* Text, int32 Count)
+	{
+		Output.Put(Text, Count);
+	}
+};
+
+// Line breaks (LF only), one tab per level of indentation, and spaces after colons and around short values.
+template<class CharType>
+struct OSTRELLE_JSON_EXPORT TPrettyJsonPrintPolicy : TJsonPrintPolicyBase<CharType>
+{
+	using typename TJsonPrintPolicyBase<CharType>::FOutput;
+
+	static void EmitLineBreak(FOutput& Output)
+	{
+		Output.Put(CharType(u'\n'));
+	}
+
+	// Nothing when Count is zero or less.
+	static void EmitTabs(FOutput& Output, int32 Count)
+	{
+		Output.PutRepeated(CharType(u'\t'), Count);
+	}
+
+	static void EmitSpace(FOutput& Output)
+	{
+		Output.Put(CharType(u' '));
+	}
+};
+
+// No white space at all.
+template<class CharType>
+struct OSTRELLE_JSON_EXPORT TCondensedJsonPrintPolicy : TJsonPrintPolicyBase<CharType>
+{
+	using typename TJsonPrintPolicyBase<CharType>::FOutput;
+
+	static void EmitLineBreak(FOutput&)
+	{
+	}
+
+	static void EmitTabs(FOutput&, int32)
+	{
+	}
+
+	static void EmitSpace(FOutput&)
+	{
+	}
+};
+
+// The writer proper. Its state is the stack of open scopes, the last token written (which alone decides
+// commas and spacing) and the indentation depth. It does not own its stream.
+template<class CharType = char16_t, class PrintPolicy = TPrettyJsonPrintPolicy<CharType>>
+class TJsonWriter
+{
+public:
+	virtual ~TJsonWriter() = default;
+
+	// True when nothing was written or one complete object or array was. A top-level scalar, or a scope
+	// left open, gives false.
+	virtual bool Close()
+	{
+		const bool bCompleteToken = LastToken == EJsonToken::None || LastToken == EJsonToken::CloseCurly
+			|| LastToken == EJsonToken::CloseSquare;
+		return bCompleteToken && Stack.IsEmpty();
+	}
+
+	// 8-bit text as a quoted string: each byte becomes the character of the same value (bytes from 0x80
+	// up are read as Latin-1), escaped as the 16-bit form escapes.
+	virtual void WriteQuoted(const char* Text, int32 Length)
+	{
+		WriteQuotedText(Text, Length);
+	}
+
+	virtual void WriteQuoted(const CharType* Text, int32 Length)
+	{
+		WriteQuotedText(Text, Length);
+	}
+
+	virtual void WriteQuoted(const FString& Text)
+	{
+		WriteQuotedText(Text.GetChars(), Text.Len());
+	}
+
+	void BeginObject()
+	{
+		OSTRELLE_CHECK(CanWriteObjectWithoutIdentifier());
+		if (LastToken != EJsonToken::None)
+		{
+			WriteCommaIfNeeded();
+			WriteLineBreakAndTabs();
+		}
+		PrintPolicy::EmitChar(Output(), CharType(u'{'));
+		OpenScope(EJson::Object, EJsonToken::OpenCurly);
+	}
+
+	// A named object's brace stands on its own line under the name, at the name's depth.
+	void BeginObject(const FString& Name)
+	{
+		CheckInnermostScope(EJson::Object);
+		WriteIdentifier(Name);
+		WriteLineBreakAndTabs();
+		PrintPolicy::EmitChar(Output(), CharType(u'{'));
+		OpenScope(EJson::Object, EJsonToken::OpenCurly);
+	}
+
+	void EndObject()
+	{
+		CheckInnermostScope(EJson::Object);
+		PrintPolicy::EmitLineBreak(Output());
+		--IndentCount;
+		PrintPolicy::EmitTabs(Output(), IndentCount);
+		PrintPolicy::EmitChar(Output(), CharType(u'}'));
+		CloseScope(EJsonToken::CloseCurly);
+	}
+
+	void BeginArray()
+	{
+		OSTRELLE_CHECK(CanWriteValueWithoutIdentifier());
+		if (LastToken != EJsonToken::None)
+		{
+			WriteCommaIfNeeded();
+			WriteLineBreakAndTabs();
+		}
+		PrintPolicy::EmitChar(Output(), CharType(u'['));
+		OpenScope(EJson::Array, EJsonToken::OpenSquare);
+	}
+
+	void BeginArray(const FString& Name)
+	{
+		CheckInnermostScope(EJson::Object);
+		WriteIdentifier(Name);
+		PrintPolicy::EmitSpace(Output());
+		PrintPolicy::EmitChar(Output(), CharType(u'['));
+		OpenScope(EJson::Array, EJsonToken::OpenSquare);
+	}
+
+	// The bracket follows short values after a space, an empty array's "[" directly, and anything else on
+	// a line of its own.
+	void EndArray()
+	{
+		CheckInnermostScope(EJson::Array);
+		--IndentCount;
+		if (LastToken == EJsonToken::CloseCurly || LastToken == EJsonToken::CloseSquare || LastToken == EJsonToken::String)
+		{
+			WriteLineBreakAndTabs();
+		}
+		else if (LastToken != EJsonToken::OpenSquare)
+		{
+			PrintPolicy::EmitSpace(Output());
+		}
+		PrintPolicy::EmitChar(Output(), CharType(u']'));
+		CloseScope(EJsonToken::CloseSquare);
+	}
+
+	void PutNull()
+	{
+		BeginShortValue();
+		WriteNull();
+	}
+
+	void PutBool(bool bValue)
+	{
+		BeginShortValue();
+		WriteBool(bValue);
+	}
+
+	void PutNumber(double Value)
+	{
+		BeginShortValue();
+		WriteNumber(Value);
+	}
+
+	// A string always starts a new line, also right after "[".
+	void PutString(const FString& Value)
+	{
+		OSTRELLE_CHECK(CanWriteValueWithoutIdentifier());
+		WriteCommaIfNeeded();
+		WriteLineBreakAndTabs();
+		WriteString(Value);
+	}
+
+	// Text written as it is, without quotes or escapes; afterwards it counts as a string.
+	void PutRawJson(const FString& Value)
+	{
+		OSTRELLE_CHECK(CanWriteValueWithoutIdentifier());
+		WriteCommaIfNeeded();
+		if (LastToken == EJsonToken::True || LastToken == EJsonToken::False || LastToken == EJsonToken::OpenSquare)
+		{
+			PrintPolicy::EmitSpace(Output());
+		}
+		else
+		{
+			WriteLineBreakAndTabs();
+		}
+		WriteRawJson(Value);
+	}
+
+	void PutNull(const FString& Name)
+	{
+		BeginNamedValue(Name);
+		WriteNull();
+	}
+
+	void PutBool(const FString& Name, bool bValue)
+	{
+		BeginNamedValue(Name);
+		WriteBool(bValue);
+	}
+
+	void PutNumber(const FString& Name, double Value)
+	{
+		BeginNamedValue(Name);
+		WriteNumber(Value);
+	}
+
+	void PutString(const FString& Name, const FString& Value)
+	{
+		BeginNamedValue(Name);
+		WriteString(Value);
+	}
+
+	void PutRawJson(const FString& Name, const FString& Value)
+	{
+		BeginNamedValue(Name);
+		WriteRawJson(Value);
+	}
+
+protected:
+	// The writer does not own its stream; a derived writer may pass one of its members not yet built.
+	TJsonWriter(TJsonWriterBuffer<CharType>* InStream, int32 InitialIndent)
+		: Stream(InStream)
+		, IndentCount(InitialIndent)
+	{
+	}
+
+	// Unnamed values and opens are allowed at the top level and inside arrays. No operation records
+	// Identifier or Colon; a derived writer that writes names itself could.
+	bool CanWriteValueWithoutIdentifier() const
+	{
+		return Stack.IsEmpty() || Stack.Last() == EJson::Array || LastToken == EJsonToken::Identifier;
+	}
+
+	bool CanWriteObjectWithoutIdentifier() const
+	{
+		return CanWriteValueWithoutIdentifier() || LastToken == EJsonToken::Colon;
+	}
+
+	TJsonWriterBuffer<CharType>* Stream;
+	TArray<EJson> Stack;
+	EJsonToken LastToken = EJsonToken::None;
+	int32 IndentCount;
+
+private:
+	// A named operation needs an open scope of the given kind innermost; an empty stack fails the same way.
+	void CheckInnermostScope(EJson Kind) const
+	{
+		if (Stack.IsEmpty() || Stack.Last() != Kind)
+		{
+			FAssertion::Fail(Kind == EJson::Object ? "Stack.Top() == EJson::Object" : "Stack.Top() == EJson::Array",
+				__FILE__, __LINE__);
+		}
+	}
+
+	void OpenScope(EJson Kind, EJsonToken Token)
+	{
+		Stack.Add(Kind);
+		LastToken = Token;
+		++IndentCount;
+	}
+
+	void CloseScope(EJsonToken Token)
+	{
+		Stack.Pop();
+		LastToken = Token;
+	}
+
+	// A comma separates a value from the one before it in the same scope.
+	void WriteCommaIfNeeded()
+	{
+		if (LastToken != EJsonToken::OpenCurly && LastToken != EJsonToken::OpenSquare && LastToken != EJsonToken::Identifier)
+		{
+			PrintPolicy::EmitChar(Output(), CharType(u','));
+		}
+	}
+
+	void WriteLineBreakAndTabs()
+	{
+		PrintPolicy::EmitLineBreak(Output());
+		PrintPolicy::EmitTabs(Output(), IndentCount);
+	}
+
+	// Runs of numbers, booleans and nulls stay on one line; anything else before them ends the line.
+	void BeginShortValue()
+	{
+		OSTRELLE_CHECK(CanWriteValueWithoutIdentifier());
+		WriteCommaIfNeeded();
+		if (LastToken == EJsonToken::OpenSquare || LastToken == EJsonToken::Number || LastToken == EJsonToken::True
+			|| LastToken == EJsonToken::False || LastToken == EJsonToken::Null)
+		{
+			PrintPolicy::EmitSpace(Output());
+		}
+		else
+		{
+			WriteLineBreakAndTabs();
+		}
+	}
+
+	void BeginNamedValue(const FString& Name)
+	{
+		CheckInnermostScope(EJson::Object);
+		WriteIdentifier(Name);
+		PrintPolicy::EmitSpace(Output());
+	}
+
+	// The member name on a new line, quoted through the virtual 16-bit WriteQuoted, then the colon.
+	void WriteIdentifier(const FString& Name)
+	{
+		WriteCommaIfNeeded();
+		WriteLineBreakAndTabs();
+		WriteQuoted(Name.GetChars(), Name.Len());
+		PrintPolicy::EmitChar(Output(), CharType(u':'));
+	}
+
+	template<int32 Length>
+	void WriteAscii(const char (&Text)[Length])
+	{
+		CharType Wide[Length - 1];
+		for (int32 Index = 0; Index < Length - 1; ++Index)
+		{
+			Wide[Index] = CharType(Text[Index]);
+		}
+		PrintPolicy::EmitText(Output(), Wide, Length - 1);
+	}
+
+	void WriteNull()
+	{
+		WriteAscii("null");
+		LastToken = EJsonToken::Null;
+	}
+
+	void WriteBool(bool bValue)
+	{
+		if (bValue)
+		{
+			WriteAscii("true");
+		}
+		else
+		{
+			WriteAscii("false");
+		}
+		LastToken = bValue ? EJsonToken::True : EJsonToken::False;
+	}
+
+	void WriteNumber(double Value)
+	{
+		char16_t Text[FJsonWriterFormat::MaxNumberLength];
+		const int32 Length = FJsonWriterFormat::FormatNumber(Value, Text);
+		WriteUnescaped(Text, Length);
+		LastToken = EJsonToken::Number;
+	}
+
+	void WriteString(const FString& Value)
+	{
+		WriteQuoted(Value.GetChars(), Value.Len());
+		LastToken = EJsonToken::String;
+	}
+
+	void WriteRawJson(const FString& Value)
+	{
+		PrintPolicy::EmitText(Output(), Value.GetChars(), Value.Len());
+		LastToken = EJsonToken::String;
+	}
+
+	// Quotes Text, writing each run of characters that need no escape in one piece and each escape in one.
+	template<class SourceChar>
+	void WriteQuotedText(const SourceChar* Text, int32 Length)
+	{
+		using FUnit = std::make_unsigned_t<SourceChar>;
+		PrintPolicy::EmitChar(Output(), CharType(u'"'));
+		int32 RunStart = 0;
+		for (int32 Index = 0; Index < Length; ++Index)
+		{
+			const uint32 Character = FUnit(Text[Index]);
+			if (!FJsonWriterFormat::NeedsEscape(Character))
+			{
+				continue;
+			}
+			WriteUnescaped(Text + RunStart, Index - RunStart);
+			char16_t Escape[FJsonWriterFormat::MaxEscapeLength];
+			const int32 EscapeLength = FJsonWriterFormat::FormatEscape(Character, Escape);
+			for (int32 EscapeIndex = 0; EscapeIndex < EscapeLength; ++EscapeIndex)
+			{
+				PrintPolicy::EmitChar(Output(), CharType(Escape[EscapeIndex]));
+			}
+			RunStart = Index + 1;
+		}
+		WriteUnescaped(Text + RunStart, Length - RunStart);
+		PrintPolicy::EmitChar(Output(), CharType(u'"'));
+	}
+
+	TJsonWriterBuffer<CharType>& Output()
+	{
+		return *Stream;
+	}
+
+	template<class SourceChar>
+	void WriteUnescaped(const SourceChar* Text, int32 Length)
+	{
+		if constexpr (std::is_same_v<SourceChar, CharType>)
+		{
+			PrintPolicy::EmitText(Output(), Text, Length);
+		}
+		else
+		{
+			using FUnit = std::make_unsigned_t<SourceChar>;
+			for (int32 Index = 0; Index < Length; ++Index)
+			{
+				PrintPolicy::EmitChar(Output(), CharType(FUnit(Text[Index])));
+			}
+		}
+	}
+
+};
+
+// The writer whose text reaches a caller's string. Text is collected in the writer's own buffer and
+// delivered to Target only by Close(), which rebuilds Target from everything written so far, so it may be
+// called any number of times. Target must outlive the writer's last Close().
+template<class PrintPolicy = TPrettyJsonPrintPolicy<char16_t>>
+class TJsonStringWriter : public TJsonWriter<char16_t, PrintPolicy>
+{
+	struct FPrivateToken
+	{
+		explicit FPrivateToken() = default;
+	};
+
+public:
+	// Every line after the first is indented by InitialIndent more tabs (pretty layout).
+	static TSharedRef<TJsonStringWriter> Open(FString* Target, int32 InitialIndent = 0)
+	{
+		OSTRELLE_CHECK(Target != nullptr);
+		return MakeShared<TJsonStringWriter>(FPrivateToken(), Target, InitialIndent);
+	}
+
+	// Open() is the way to create one.
+	TJsonStringWriter(FPrivateToken, FString* InTarget, int32 InitialIndent)
+		: TJsonWriter<char16_t, PrintPolicy>(&Buffer, InitialIndent)
+		, Target(InTarget)
+	{
+	}
+
+	bool Close() override
+	{
+		Target->Reset(Buffer.Num());
+		Buffer.VisitBlocks([this](const char16_t* Text, int32 Count) { Target->Append(Text, Count); });
+		return TJsonWriter<char16_t, PrintPolicy>::Close();
+	}
+
+private:
+	TJsonWriterBuffer<char16_t> Buffer;
+	FString* Target;
+};
