@@ -1,6 +1,7 @@
 // Assertions for broken preconditions. They are always on, in every build type. A failure reports the
 // asserted expression's text with its file and line, then aborts the process. The reporting path
 // allocates nothing and uses no container or log category, so it still works when those broke.
+// OSTRELLE_CHECKF adds a printf-style message, formatted (and allocated) only once the check failed.
 #pragma once
 
 #include "CoreTypes.h"
@@ -20,3 +21,13 @@ struct OSTRELLE_CORE_EXPORT FAssertion
 
 #define OSTRELLE_CHECK(Expression) \
 	((Expression) ? static_cast<void>(0) : ::FAssertion::Fail(#Expression, __FILE__, __LINE__))
+
+// OSTRELLE_CHECKF(Expression, Format, Args...): as OSTRELLE_CHECK, with a message formatted like
+// FString::Printf (a literal format, checked at compile time) printed on the line after the report.
+// The arguments are evaluated only when the check fails.
+#define OSTRELLE_CHECKF(Expression, Format, ...) \
+	((Expression) ? static_cast<void>(0) \
+		: ::FAssertion::Fail(#Expression, __FILE__, __LINE__, ::FString::Printf(Format __VA_OPT__(, ) __VA_ARGS__).GetChars()))
+
+// FString is defined after the macros it uses; included last so that either header may come first.
+#include "Strings/String.h"

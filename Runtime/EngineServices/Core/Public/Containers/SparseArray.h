@@ -1,0 +1,262 @@
+// TSparseArray<T>: an array whose elements keep their index (slot) for life, and FScriptSparseArray,
+// its untyped core. Sets and maps are built on the core.
+//
+// Design. One block from FMemory holds MaxSlots slots followed by one allocation bit per slot (32-bit
+// words). Slots [0, GetMaxIndex()) have been handed out; each is either occupied (bit set) or free (bit
+// clear). Free slots form a stack threaded through their first four bytes: removing pushes the slot,
+// adding pops the most recently freed one, and only when no slot is free does the array grow at its
+// end. So an element never moves to another index, and without removals indices follow the order of
+// addition. Iteration runs in ascending slot order, skipping free slots a word of bits at a time.
+//
+// Invariants: Num() = GetMaxIndex() - free slots; bits at or past GetMaxIndex() are clear; a free
+// slot's first four bytes hold the next free index (or INDEX_NONE). Nothing is compacted: a removed
+// slot stays a hole until it is reused or the array is emptied.
+//
+// The core moves bytes only (growing relocates slots by memcpy; see Array.h on relocatable types) and
+// never constructs or destroys elements; the typed façade, or reflection through its property
+// operations, does. Script-facing operations take the slot layout from GetLayout(size, alignment).
+// Not thread-safe.
+#pragma once
+
+#include <bit>
+#include <initializer_list>
+#include <type_traits>
+#include <utility>
+
+#include "Containers/ContainerFwd.h"
+#include "Containers/ContainerHelpers.h"
+#include "CoreTypes.h"
+#include "Diagnostics/Assertion.h"
+#include "Memory/Memory.h"
+
+struct FScriptSparseArrayLayout
+{
+	int32 Size;      // bytes per slot: a multiple of Alignment and at least four (a free slot's link)
+	int32 Alignment; // at least four
+};
+
+class OSTRELLE_CORE_EXPORT FScriptSparseArray
+{
+public:
+	static constexpr FScriptSparseArrayLayout GetLayout(int32 ElementSize, int32 ElementAlignment)
+	{
+		const int32 Alignment = ElementAlignment > 4 ? ElementAlignment : 4;
+		const int32 Size = ElementSize > 4 ? ElementSize : 4;
+		return {(Size + Alignment - 1) / Alignment * Alignment, Alignment};
+	}
+
+	FScriptSparseArray() = default;
+	FScriptSparseArray(const FScriptSparseArray&) = delete;
+	FScriptSparseArray& operator=(const FScriptSparseArray&) = delete;
+	FScriptSparseArray(FScriptSparseArray&& Other) noexcept { TakeFrom(Other); }
+
+	// Releases this array's block (its elements must already be destroyed) and takes Other's.
+	FScriptSparseArray& operator=(FScriptSparseArray&& Other) noexcept
+	{
+		if (this != &Other)
+		{
+			FMemory::Free(Data);
+			TakeFrom(Other);
+		}
+		return *this;
+	}
+
+	// Frees the block only; whoever owns the elements destroys them first.
+	~FScriptSparseArray() { FMemory::Free(Data); }
+
+	int32 Num() const { return NumSlots - NumFreeSlots; }
+	bool IsEmpty() const { return Num() == 0; }
+
+	// One past the highest slot handed out; slot indices run below it.
+	int32 GetMaxIndex() const { return NumSlots; }
+
+	// Whether Index names an occupied slot.
+	bool IsValidIndex(int32 Index) const { return static_cast<uint32>(Index) < static_cast<uint32>(NumSlots) && IsAllocated(Index); }
+
+	// Whether slot Index (below GetMaxIndex()) is occupied.
+	bool IsAllocated(int32 Index) const { return ((AllocationFlags[Index >> 5] >> (Index & 31)) & 1u) != 0; }
+
+	// Address of slot Index (below GetMaxIndex(); not checked).
+	void* GetData(int32 Index, const FScriptSparseArrayLayout& Layout) const
+	{
+		return Data + static_cast<size_t>(Index) * static_cast<size_t>(Layout.Size);
+	}
+
+	// The first occupied slot at or after Index, or GetMaxIndex() when there is none.
+	int32 FindNextAllocatedIndex(int32 Index) const
+	{
+		while (Index < NumSlots)
+		{
+			const uint32 Word = AllocationFlags[Index >> 5] >> (Index & 31);
+			if (Word != 0)
+			{
+				return Index + std::countr_zero(Word);
+			}
+			Index = (Index | 31) + 1;
+		}
+		return NumSlots;
+	}
+
+	// Whether the next AddUninitialized can do without growing the block.
+	bool HasRoomForAdd() const { return NumFreeSlots > 0 || NumSlots < MaxSlots; }
+
+	// Occupies a slot (the most recently freed one, else a new one at the end) and returns its index.
+	// The slot's bytes are uninitialised.
+	int32 AddUninitialized(const FScriptSparseArrayLayout& Layout);
+
+	// Frees occupied slot Index (checked), whose element the caller has already destroyed.
+	void RemoveAtUninitialized(int32 Index, const FScriptSparseArrayLayout& Layout);
+
+	// Frees every slot (elements already destroyed) and keeps the block.
+	void Reset();
+
+	// Frees every slot (elements already destroyed) and leaves room for exactly Slack slots.
+	void Empty(int32 Slack, const FScriptSparseArrayLayout& Layout);
+
+	// Makes room for Count elements in all without growing again.
+	void Reserve(int32 Count, const FScriptSparseArrayLayout& Layout);
+
+	// Makes this array a byte copy of Other: same slots, same free list, and every slot's bytes copied.
+	// This array's elements must already be destroyed. A typed caller then copy-constructs each
+	// occupied slot over its byte copy (unless elements are trivially copyable).
+	void CopyStructureFrom(const FScriptSparseArray& Other, const FScriptSparseArrayLayout& Layout);
+
+private:
+	void ResizeTo(int32 NewMaxSlots, const FScriptSparseArrayLayout& Layout);
+
+	void TakeFrom(FScriptSparseArray& Other)
+	{
+		Data = Other.Data;
+		AllocationFlags = Other.AllocationFlags;
+		NumSlots = Other.NumSlots;
+		MaxSlots = Other.MaxSlots;
+		FirstFreeIndex = Other.FirstFreeIndex;
+		NumFreeSlots = Other.NumFreeSlots;
+		Other.Data = nullptr;
+		Other.AllocationFlags = nullptr;
+		Other.NumSlots = 0;
+		Other.MaxSlots = 0;
+		Other.FirstFreeIndex = INDEX_NONE;
+		Other.NumFreeSlots = 0;
+	}
+
+	uint8* Data = nullptr;             // MaxSlots slots, then the allocation words
+	uint32* AllocationFlags = nullptr; // inside Data's block, after the slots
+	int32 NumSlots = 0;
+	int32 MaxSlots = 0;
+	int32 FirstFreeIndex = INDEX_NONE;
+	int32 NumFreeSlots = 0;
+};
+
+template<class T>
+class TSparseArray
+{
+	static constexpr FScriptSparseArrayLayout Layout() { return FScriptSparseArray::GetLayout(sizeof(T), alignof(T)); }
+
+public:
+	using ElementType = T;
+	using TIterator = TSlotIterator<TSparseArray, T>;
+	using TConstIterator = TSlotIterator<const TSparseArray, const T>;
+
+	TSparseArray() = default;
+	TSparseArray(std::initializer_list<T> Items)
+	{
+		for (const T& Item : Items)
+		{
+			Add(Item);
+		}
+	}
+	TSparseArray(const TSparseArray& Other) { CopyFrom(Other); }
+	TSparseArray(TSparseArray&& Other) noexcept = default;
+	~TSparseArray() { DestroyAll(); }
+
+	TSparseArray& operator=(const TSparseArray& Other)
+	{
+		if (this != &Other)
+		{
+			DestroyAll();
+			CopyFrom(Other);
+		}
+		return *this;
+	}
+
+	TSparseArray& operator=(TSparseArray&& Other) noexcept
+	{
+		if (this != &Other)
+		{
+			DestroyAll();
+			Core = std::move(Other.Core);
+		}
+		return *this;
+	}
+
+	int32 Num() const { return Core.Num(); }
+	bool IsEmpty() const { return Core.IsEmpty(); }
+	int32 GetMaxIndex() const { return Core.GetMaxIndex(); }
+	bool IsValidIndex(int32 Index) const { return Core.IsValidIndex(Index); }
+	int32 FindNextAllocatedIndex(int32 Index) const { return Core.FindNextAllocatedIndex(Index); }
+
+	// Adds an element in the most recently freed slot (else at the end) and returns its index.
+	int32 Add(const T& Item) { return Emplace(Item); }
+	int32 Add(T&& Item) { return Emplace(std::move(Item)); }
+
+	template<class... ArgTypes>
+	int32 Emplace(ArgTypes&&... Arguments)
+	{
+		return EmplaceInNewSlot<T>(Core, Layout(), std::forward<ArgTypes>(Arguments)...);
+	}
+
+	// Destroys the element in slot Index (checked) and frees the slot.
+	void RemoveAt(int32 Index)
+	{
+		OSTRELLE_CHECK(IsValidIndex(Index));
+		ElementAt(Index).~T();
+		Core.RemoveAtUninitialized(Index, Layout());
+	}
+
+	T& operator[](int32 Index)
+	{
+		OSTRELLE_CHECK(IsValidIndex(Index));
+		return ElementAt(Index);
+	}
+	const T& operator[](int32 Index) const
+	{
+		OSTRELLE_CHECK(IsValidIndex(Index));
+		return ElementAt(Index);
+	}
+
+	// Destroys every element and keeps the block.
+	void Reset()
+	{
+		DestroyAll();
+		Core.Reset();
+	}
+
+	// Destroys every element and leaves room for exactly Slack.
+	void Empty(int32 Slack = 0)
+	{
+		DestroyAll();
+		Core.Empty(Slack, Layout());
+	}
+
+	void Reserve(int32 Count) { Core.Reserve(Count, Layout()); }
+
+	TIterator CreateIterator() { return TIterator(*this, 0); }
+	TConstIterator CreateConstIterator() const { return TConstIterator(*this, 0); }
+	TIterator begin() { return TIterator(*this, 0); }
+	TIterator end() { return TIterator(*this, GetMaxIndex()); }
+	TConstIterator begin() const { return TConstIterator(*this, 0); }
+	TConstIterator end() const { return TConstIterator(*this, GetMaxIndex()); }
+
+private:
+	friend TIterator;
+	friend TConstIterator;
+
+	T& ElementAt(int32 Index) { return *static_cast<T*>(Core.GetData(Index, Layout())); }
+	const T& ElementAt(int32 Index) const { return *static_cast<const T*>(Core.GetData(Index, Layout())); }
+
+	void DestroyAll() { DestroyOccupiedSlots<T>(Core, Layout()); }
+	void CopyFrom(const TSparseArray& Other) { CopyOccupiedSlots<T>(Core, Other.Core, Layout()); }
+
+	FScriptSparseArray Core;
+};

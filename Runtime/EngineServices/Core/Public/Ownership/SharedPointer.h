@@ -1,0 +1,699 @@
+// Shared ownership with thread-safe reference counts: TSharedPtr<T> (may be empty), TSharedRef<T>
+// (never empty), TWeakPtr<T> (observes without owning), MakeShared<T>(...), TSharedFromThis<T>, and
+// the casts StaticCastSharedPtr, StaticCastSharedRef, ConstCastSharedPtr, ConstCastSharedRef.
+//
+// Design. Each pointer is two words: the object and its control block. The control block holds a
+// shared count, a weak count and one function that destroys the object (16 bytes). The object dies
+// when the shared count reaches zero; the block is freed when the weak count reaches zero, where all
+// shared references together hold one weak reference. MakeShared puts block and object in one FMemory
+// allocation; adopting an object made with new (`TSharedPtr<T>(new T(...))`) allocates a separate
+// block and deletes the object at the end.
+//
+// Threads: counts are atomic (increments relaxed, decrements acquire-release), so references to one
+// object may be copied and released on any threads; the pointer objects themselves and the object
+// they point to are not synchronised. A shared count never rises again from zero: TWeakPtr::Pin fails
+// instead, and copying a dead reference is an assertion.
+//
+// A moved-from TSharedRef is empty and may only be destroyed or assigned to. All these types are
+// relocatable by memcpy.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+#include "Containers/KeyTraits.h"
+#include "CoreTypes.h"
+#include "Diagnostics/Assertion.h"
+#include "Memory/Memory.h"
+
+template<class T> class TSharedPtr;
+template<class T> class TSharedRef;
+template<class T> class TWeakPtr;
+template<class T> class TSharedFromThis;
+
+// The counts of one shared object. Internal to the pointer types.
+class FSharedControlBlock
+{
+public:
+	using FDestroyObjectFunction = void (*)(FSharedControlBlock*);
+
+	explicit FSharedControlBlock(FDestroyObjectFunction InDestroyObject)
+		: DestroyObject(InDestroyObject)
+	{
+	}
+
+	void AddSharedReference()
+	{
+		const int32 Previous = SharedCount.fetch_add(1, std::memory_order_relaxed);
+		OSTRELLE_CHECK(Previous > 0);
+	}
+
+	// Adds a shared reference unless the object is already dead.
+	bool TryAddSharedReference()
+	{
+		int32 Count = SharedCount.load(std::memory_order_relaxed);
+		while (Count > 0)
+		{
+			if (SharedCount.compare_exchange_weak(Count, Count + 1, std::memory_order_relaxed))
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	void ReleaseSharedReference()
+	{
+		if (SharedCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+		{
+			DestroyObject(this);
+			// No weak pointer left, and none can appear without a shared one: skip the decrement.
+			if (WeakCount.load(std::memory_order_acquire) == 1)
+			{
+				FMemory::Free(this);
+			}
+			else
+			{
+				ReleaseWeakReference();
+			}
+		}
+	}
+
+	void AddWeakReference() { WeakCount.fetch_add(1, std::memory_order_relaxed); }
+
+	void ReleaseWeakReference()
+	{
+		if (WeakCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+		{
+			FMemory::Free(this);
+		}
+	}
+
+	int32 GetSharedReferenceCount() const { return SharedCount.load(std::memory_order_relaxed); }
+
+private:
+	std::atomic<int32> SharedCount{1};
+	std::atomic<int32> WeakCount{1};
+	FDestroyObjectFunction DestroyObject;
+};
+
+namespace SharedPointerInternal
+{
+	// Control block and object in one allocation (MakeShared).
+	template<class T>
+	struct TInlineBlock : FSharedControlBlock
+	{
+		TInlineBlock()
+			: FSharedControlBlock(&DestroyInline)
+		{
+		}
+
+		static void DestroyInline(FSharedControlBlock* Block)
+		{
+			reinterpret_cast<T*>(static_cast<TInlineBlock*>(Block)->Storage)->~T();
+		}
+
+		alignas(T) unsigned char Storage[sizeof(T)];
+	};
+
+	// Control block for an adopted object made with new; deletes it as the type it was adopted as.
+	template<class T>
+	struct TAdoptedBlock : FSharedControlBlock
+	{
+		explicit TAdoptedBlock(T* InObject)
+			: FSharedControlBlock(&DestroyAdopted)
+			, Object(InObject)
+		{
+		}
+
+		static void DestroyAdopted(FSharedControlBlock* Block) { delete static_cast<TAdoptedBlock*>(Block)->Object; }
+
+		T* Object;
+	};
+
+	template<class T>
+	FSharedControlBlock* AdoptObject(T* Object)
+	{
+		if (Object == nullptr)
+		{
+			return nullptr;
+		}
+		void* Memory = FMemory::Malloc(sizeof(TAdoptedBlock<T>), alignof(TAdoptedBlock<T>));
+		return ::new (Memory) TAdoptedBlock<T>(Object);
+	}
+
+	// Points a TSharedFromThis base at its first owner; does nothing for other types.
+	template<class Base, class T>
+	void EnableSharedFromThis(const TSharedFromThis<Base>* Target, T* Object, FSharedControlBlock* Block);
+	inline void EnableSharedFromThis(const void*, const void*, FSharedControlBlock*) {}
+
+	// Lets the cast functions build a pointer that shares an existing block.
+	struct FAccess;
+}
+
+template<class T>
+class TSharedPtr
+{
+public:
+	using ElementType = T;
+
+	TSharedPtr() = default;
+	TSharedPtr(std::nullptr_t) {}
+
+	// Takes ownership of Owned, made with new (null gives an empty pointer); deletes it as an OtherType.
+	template<class OtherType>
+		requires std::is_convertible_v<OtherType*, T*>
+	explicit TSharedPtr(OtherType* Owned)
+		: Object(Owned)
+		, Block(SharedPointerInternal::AdoptObject(Owned))
+	{
+		SharedPointerInternal::EnableSharedFromThis(Owned, Owned, Block);
+	}
+
+	TSharedPtr(const TSharedPtr& Other)
+		: Object(Other.Object)
+		, Block(Other.Block)
+	{
+		AddReference();
+	}
+
+	TSharedPtr(TSharedPtr&& Other) noexcept
+		: Object(Other.Object)
+		, Block(Other.Block)
+	{
+		Other.Object = nullptr;
+		Other.Block = nullptr;
+	}
+
+	template<class OtherType>
+		requires std::is_convertible_v<OtherType*, T*>
+	TSharedPtr(const TSharedPtr<OtherType>& Other)
+		: Object(Other.Object)
+		, Block(Other.Block)
+	{
+		AddReference();
+	}
+
+	template<class OtherType>
+		requires std::is_convertible_v<OtherType*, T*>
+	TSharedPtr(TSharedPtr<OtherType>&& Other) noexcept
+		: Object(Other.Object)
+		, Block(Other.Block)
+	{
+		Other.Object = nullptr;
+		Other.Block = nullptr;
+	}
+
+	template<class OtherType>
+		requires std::is_convertible_v<OtherType*, T*>
+	TSharedPtr(const TSharedRef<OtherType>& Other)
+		: Object(Other.Object)
+		, Block(Other.Block)
+	{
+		AddReference();
+	}
+
+	template<class OtherType>
+		requires std::is_convertible_v<OtherType*, T*>
+	TSharedPtr(TSharedRef<OtherType>&& Other) noexcept
+		: Object(Other.Object)
+		, Block(Other.Block)
+	{
+		Other.Object = nullptr;
+		Other.Block = nullptr;
+	}
+
+	// Shares Owner's ownership but points at InObject (typically a part of Owner's object).
+	template<class OtherType>
+	TSharedPtr(const TSharedPtr<OtherType>& Owner, T* InObject)
+		: Object(InObject)
+		, Block(Owner.Block)
+	{
+		AddReference();
+	}
+
+	~TSharedPtr() { ReleaseReference(); }
+
+	TSharedPtr& operator=(const TSharedPtr& Other)
+	{
+		TSharedPtr(Other).Swap(*this);
+		return *this;
+	}
+
+	TSharedPtr& operator=(TSharedPtr&& Other) noexcept
+	{
+		TSharedPtr(std::move(Other)).Swap(*this);
+		return *this;
+	}
+
+	TSharedPtr& operator=(std::nullptr_t)
+	{
+		Reset();
+		return *this;
+	}
+
+	bool IsValid() const { return Object != nullptr; }
+	explicit operator bool() const { return Object != nullptr; }
+	T* Get() const { return Object; }
+
+	T* operator->() const
+	{
+		OSTRELLE_CHECK(IsValid());
+		return Object;
+	}
+
+	// Checked: the pointer must not be empty.
+	std::add_lvalue_reference_t<T> operator*() const
+	{
+		OSTRELLE_CHECK(IsValid());
+		return *Object;
+	}
+
+	void Reset() { TSharedPtr().Swap(*this); }
+
+	// A shared reference to the object; the pointer must not be empty (checked).
+	TSharedRef<T> ToSharedRef() const&
+	{
+		OSTRELLE_CHECK(IsValid());
+		return TSharedRef<T>(*this);
+	}
+	TSharedRef<T> ToSharedRef() &&
+	{
+		OSTRELLE_CHECK(IsValid());
+		return TSharedRef<T>(std::move(*this));
+	}
+
+	// The number of shared references, 0 for an empty pointer. Only a hint while other threads
+	// copy or release references.
+	int32 GetSharedReferenceCount() const { return Block != nullptr ? Block->GetSharedReferenceCount() : 0; }
+	bool IsUnique() const { return GetSharedReferenceCount() == 1; }
+
+	void Swap(TSharedPtr& Other) noexcept
+	{
+		std::swap(Object, Other.Object);
+		std::swap(Block, Other.Block);
+	}
+
+private:
+	template<class> friend class TSharedPtr;
+	template<class> friend class TSharedRef;
+	template<class> friend class TWeakPtr;
+	friend struct SharedPointerInternal::FAccess;
+
+	TSharedPtr(T* InObject, FSharedControlBlock* InBlock)
+		: Object(InObject)
+		, Block(InBlock)
+	{
+	}
+
+	void AddReference()
+	{
+		if (Block != nullptr)
+		{
+			Block->AddSharedReference();
+		}
+	}
+
+	void ReleaseReference()
+	{
+		if (Block != nullptr)
+		{
+			Block->ReleaseSharedReference();
+		}
+	}
+
+	T* Object = nullptr;
+	FSharedControlBlock* Block = nullptr;
+};
+
+template<class T>
+class TSharedRef
+{
+public:
+	using ElementType = T;
+
+	// Takes ownership of Owned, made with new and not null (checked).
+	template<class OtherType>
+		requires std::is_convertible_v<OtherType*, T*>
+	explicit TSharedRef(OtherType* Owned)
+		: Object(Owned)
+		, Block(SharedPointerInternal::AdoptObject(Owned))
+	{
+		OSTRELLE_CHECK(Owned != nullptr);
+		SharedPointerInternal::EnableSharedFromThis(Owned, Owned, Block);
+	}
+
+	TSharedRef(const TSharedRef& Other)
+		: Object(Other.Object)
+		, Block(Other.Block)
+	{
+		Block->AddSharedReference();
+	}
+
+	TSharedRef(TSharedRef&& Other) noexcept
+		: Object(Other.Object)
+		, Block(Other.Block)
+	{
+		Other.Object = nullptr;
+		Other.Block = nullptr;
+	}
+
+	template<class OtherType>
+		requires std::is_convertible_v<OtherType*, T*>
+	TSharedRef(const TSharedRef<OtherType>& Other)
+		: Object(Other.Object)
+		, Block(Other.Block)
+	{
+		Block->AddSharedReference();
+	}
+
+	template<class OtherType>
+		requires std::is_convertible_v<OtherType*, T*>
+	TSharedRef(TSharedRef<OtherType>&& Other) noexcept
+		: Object(Other.Object)
+		, Block(Other.Block)
+	{
+		Other.Object = nullptr;
+		Other.Block = nullptr;
+	}
+
+	~TSharedRef()
+	{
+		if (Block != nullptr)
+		{
+			Block->ReleaseSharedReference();
+		}
+	}
+
+	TSharedRef& operator=(const TSharedRef& Other)
+	{
+		TSharedRef(Other).Swap(*this);
+		return *this;
+	}
+
+	TSharedRef& operator=(TSharedRef&& Other) noexcept
+	{
+		TSharedRef(std::move(Other)).Swap(*this);
+		return *this;
+	}
+
+	T* Get() const { return Object; }
+	T* operator->() const { return Object; }
+	T& operator*() const { return *Object; }
+
+	TSharedPtr<T> ToSharedPtr() const { return TSharedPtr<T>(*this); }
+
+	int32 GetSharedReferenceCount() const { return Block->GetSharedReferenceCount(); }
+	bool IsUnique() const { return GetSharedReferenceCount() == 1; }
+
+	void Swap(TSharedRef& Other) noexcept
+	{
+		std::swap(Object, Other.Object);
+		std::swap(Block, Other.Block);
+	}
+
+private:
+	template<class> friend class TSharedPtr;
+	template<class> friend class TSharedRef;
+	template<class> friend class TWeakPtr;
+	friend struct SharedPointerInternal::FAccess;
+
+	// Takes over a non-empty pointer's reference.
+	explicit TSharedRef(TSharedPtr<T>&& Pointer)
+		: Object(Pointer.Object)
+		, Block(Pointer.Block)
+	{
+		Pointer.Object = nullptr;
+		Pointer.Block = nullptr;
+	}
+
+	// Adds a reference to a non-empty pointer's object.
+	explicit TSharedRef(const TSharedPtr<T>& Pointer)
+		: Object(Pointer.Object)
+		, Block(Pointer.Block)
+	{
+		Block->AddSharedReference();
+	}
+
+	// Takes over a new block's first reference.
+	TSharedRef(T* InObject, FSharedControlBlock* InBlock)
+		: Object(InObject)
+		, Block(InBlock)
+	{
+	}
+
+	T* Object;
+	FSharedControlBlock* Block;
+};
+
+template<class T>
+class TWeakPtr
+{
+public:
+	using ElementType = T;
+
+	TWeakPtr() = default;
+	TWeakPtr(std::nullptr_t) {}
+
+	template<class OtherType>
+		requires std::is_convertible_v<OtherType*, T*>
+	TWeakPtr(const TSharedPtr<OtherType>& Shared)
+		: Object(Shared.Object)
+		, Block(Shared.Block)
+	{
+		AddReference();
+	}
+
+	template<class OtherType>
+		requires std::is_convertible_v<OtherType*, T*>
+	TWeakPtr(const TSharedRef<OtherType>& Shared)
+		: Object(Shared.Object)
+		, Block(Shared.Block)
+	{
+		AddReference();
+	}
+
+	TWeakPtr(const TWeakPtr& Other)
+		: Object(Other.Object)
+		, Block(Other.Block)
+	{
+		AddReference();
+	}
+
+	TWeakPtr(TWeakPtr&& Other) noexcept
+		: Object(Other.Object)
+		, Block(Other.Block)
+	{
+		Other.Object = nullptr;
+		Other.Block = nullptr;
+	}
+
+	// Converting between weak pointers adjusts the object address without reading the object, which
+	// is sound for non-virtual bases only.
+	template<class OtherType>
+		requires std::is_convertible_v<OtherType*, T*>
+	TWeakPtr(const TWeakPtr<OtherType>& Other)
+		: Object(Other.Object)
+		, Block(Other.Block)
+	{
+		AddReference();
+	}
+
+	~TWeakPtr() { ReleaseReference(); }
+
+	TWeakPtr& operator=(const TWeakPtr& Other)
+	{
+		TWeakPtr(Other).Swap(*this);
+		return *this;
+	}
+
+	TWeakPtr& operator=(TWeakPtr&& Other) noexcept
+	{
+		TWeakPtr(std::move(Other)).Swap(*this);
+		return *this;
+	}
+
+	// A shared pointer to the object while it lives, else an empty one.
+	TSharedPtr<T> Pin() const
+	{
+		if (Block != nullptr && Block->TryAddSharedReference())
+		{
+			return TSharedPtr<T>(Object, Block);
+		}
+		return TSharedPtr<T>();
+	}
+
+	// Whether the object still lives (only a hint while other threads release references).
+	bool IsValid() const { return Block != nullptr && Block->GetSharedReferenceCount() > 0; }
+
+	void Reset() { TWeakPtr().Swap(*this); }
+
+	// Whether this observes Other's object (alive or not).
+	bool HasSameObject(const void* Other) const { return Object == Other; }
+
+	void Swap(TWeakPtr& Other) noexcept
+	{
+		std::swap(Object, Other.Object);
+		std::swap(Block, Other.Block);
+	}
+
+private:
+	template<class> friend class TWeakPtr;
+	friend struct SharedPointerInternal::FAccess;
+
+	void AddReference()
+	{
+		if (Block != nullptr)
+		{
+			Block->AddWeakReference();
+		}
+	}
+
+	void ReleaseReference()
+	{
+		if (Block != nullptr)
+		{
+			Block->ReleaseWeakReference();
+		}
+	}
+
+	T* Object = nullptr;
+	FSharedControlBlock* Block = nullptr;
+};
+
+// Derive T from TSharedFromThis<T> to get a shared reference to an object from inside it. The object
+// must be owned by a shared pointer (MakeShared or adoption) when AsShared is called (checked).
+template<class T>
+class TSharedFromThis
+{
+public:
+	TSharedRef<T> AsShared()
+	{
+		TSharedPtr<T> Shared = WeakThis.Pin();
+		OSTRELLE_CHECK(Shared.IsValid());
+		return std::move(Shared).ToSharedRef();
+	}
+
+	TSharedRef<const T> AsShared() const
+	{
+		TSharedPtr<const T> Shared = TWeakPtr<const T>(WeakThis).Pin();
+		OSTRELLE_CHECK(Shared.IsValid());
+		return std::move(Shared).ToSharedRef();
+	}
+
+	TWeakPtr<T> AsWeak() { return WeakThis; }
+
+protected:
+	TSharedFromThis() = default;
+	// A copy is a new object with no owner yet.
+	TSharedFromThis(const TSharedFromThis&) {}
+	TSharedFromThis& operator=(const TSharedFromThis&) { return *this; }
+	~TSharedFromThis() = default;
+
+private:
+	template<class Base, class OtherType>
+	friend void SharedPointerInternal::EnableSharedFromThis(const TSharedFromThis<Base>*, OtherType*, FSharedControlBlock*);
+
+	mutable TWeakPtr<T> WeakThis;
+};
+
+struct SharedPointerInternal::FAccess
+{
+	template<class To, class From>
+	static TSharedPtr<To> Share(const TSharedPtr<From>& Owner, To* Object)
+	{
+		return TSharedPtr<To>(Owner, Object);
+	}
+
+	template<class To, class From>
+	static TSharedRef<To> Share(const TSharedRef<From>& Owner, To* Object)
+	{
+		Owner.Block->AddSharedReference();
+		return TSharedRef<To>(Object, Owner.Block);
+	}
+
+	template<class T>
+	static TSharedRef<T> FromNewBlock(T* Object, FSharedControlBlock* Block)
+	{
+		return TSharedRef<T>(Object, Block);
+	}
+
+	template<class T>
+	static void SetWeakThis(TWeakPtr<T>& WeakThis, T* Object, FSharedControlBlock* Block)
+	{
+		Block->AddWeakReference();
+		WeakThis.ReleaseReference();
+		WeakThis.Object = Object;
+		WeakThis.Block = Block;
+	}
+};
+
+template<class Base, class T>
+void SharedPointerInternal::EnableSharedFromThis(const TSharedFromThis<Base>* Target, T* Object, FSharedControlBlock* Block)
+{
+	// Only the first owner counts; adopting an owned object twice is a caller's fault elsewhere caught.
+	if (Block != nullptr && !Target->WeakThis.IsValid())
+	{
+		FAccess::SetWeakThis<Base>(Target->WeakThis, const_cast<std::remove_cv_t<T>*>(Object), Block);
+	}
+}
+
+// Makes a T from Arguments, with its reference counts in the same allocation.
+template<class T, class... ArgTypes>
+TSharedRef<T> MakeShared(ArgTypes&&... Arguments)
+{
+	using FBlock = SharedPointerInternal::TInlineBlock<T>;
+	FBlock* Block = ::new (FMemory::Malloc(sizeof(FBlock), alignof(FBlock))) FBlock();
+	T* Object;
+	if constexpr (std::is_constructible_v<T, ArgTypes...>)
+	{
+		Object = ::new (static_cast<void*>(Block->Storage)) T(std::forward<ArgTypes>(Arguments)...);
+	}
+	else
+	{
+		Object = ::new (static_cast<void*>(Block->Storage)) T{std::forward<ArgTypes>(Arguments)...};
+	}
+	SharedPointerInternal::EnableSharedFromThis(Object, Object, Block);
+	return SharedPointerInternal::FAccess::FromNewBlock(Object, static_cast<FSharedControlBlock*>(Block));
+}
+
+template<class To, class From>
+TSharedPtr<To> StaticCastSharedPtr(const TSharedPtr<From>& Pointer)
+{
+	return SharedPointerInternal::FAccess::Share(Pointer, static_cast<To*>(Pointer.Get()));
+}
+
+template<class To, class From>
+TSharedRef<To> StaticCastSharedRef(const TSharedRef<From>& Reference)
+{
+	return SharedPointerInternal::FAccess::Share(Reference, static_cast<To*>(Reference.Get()));
+}
+
+template<class To, class From>
+TSharedPtr<To> ConstCastSharedPtr(const TSharedPtr<From>& Pointer)
+{
+	return SharedPointerInternal::FAccess::Share(Pointer, const_cast<To*>(Pointer.Get()));
+}
+
+template<class To, class From>
+TSharedRef<To> ConstCastSharedRef(const TSharedRef<From>& Reference)
+{
+	return SharedPointerInternal::FAccess::Share(Reference, const_cast<To*>(Reference.Get()));
+}
+
+template<class A, class B>
+bool operator==(const TSharedPtr<A>& Left, const TSharedPtr<B>& Right) { return Left.Get() == Right.Get(); }
+template<class A, class B>
+bool operator==(const TSharedPtr<A>& Left, const TSharedRef<B>& Right) { return Left.Get() == Right.Get(); }
+template<class A, class B>
+bool operator==(const TSharedRef<A>& Left, const TSharedRef<B>& Right) { return Left.Get() == Right.Get(); }
+template<class A>
+bool operator==(const TSharedPtr<A>& Left, std::nullptr_t) { return !Left.IsValid(); }
+
+template<class T>
+uint32 GetTypeHash(const TSharedPtr<T>& Pointer) { return GetTypeHash(Pointer.Get()); }
+template<class T>
+uint32 GetTypeHash(const TSharedRef<T>& Reference) { return GetTypeHash(Reference.Get()); }
