@@ -1,0 +1,3 @@
+#include "JsonLog.h"
+
+FLogCategory LogJson(u"LogJson");

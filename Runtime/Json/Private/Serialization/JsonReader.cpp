@@ -1,0 +1,730 @@
+#include "Serialization/JsonReader.h"
+
+#include <charconv>
+#include <utility>
+
+#include "Diagnostics/Assertion.h"
+#include "Strings/PlatformString.h"
+#include "Strings/StringConversion.h"
+
+namespace
+{
+	EJsonReadEvent EventOfToken(EJsonToken Token)
+	{
+		switch (Token)
+		{
+		case EJsonToken::OpenCurly:
+			return EJsonReadEvent::ObjectOpened;
+		case EJsonToken::CloseCurly:
+			return EJsonReadEvent::ObjectClosed;
+		case EJsonToken::OpenSquare:
+			return EJsonReadEvent::ArrayOpened;
+		case EJsonToken::CloseSquare:
+			return EJsonReadEvent::ArrayClosed;
+		case EJsonToken::String:
+			return EJsonReadEvent::StringRead;
+		case EJsonToken::Number:
+			return EJsonReadEvent::NumberRead;
+		case EJsonToken::True:
+		case EJsonToken::False:
+			return EJsonReadEvent::BooleanRead;
+		case EJsonToken::Null:
+			return EJsonReadEvent::NullRead;
+		default:
+			return EJsonReadEvent::ReadError;
+		}
+	}
+
+	bool IsDigit(char16_t Character)
+	{
+		return Character >= u'0' && Character <= u'9';
+	}
+
+	bool IsNumberCharacter(char16_t Character)
+	{
+		return IsDigit(Character) || Character == u'+' || Character == u'-' || Character == u'.' || Character == u'E'
+			|| Character == u'e';
+	}
+
+	bool IsAsciiLetter(char16_t Character)
+	{
+		return (Character >= u'a' && Character <= u'z') || (Character >= u'A' && Character <= u'Z');
+	}
+
+	// Compares a word with a lowercase keyword, ignoring the case of ASCII letters.
+	bool WordMatches(const char16_t* Word, int32 Length, const char* Keyword)
+	{
+		int32 Index = 0;
+		for (; Index < Length && Keyword[Index] != 0; ++Index)
+		{
+			const char16_t Lowered = Word[Index] >= u'A' && Word[Index] <= u'Z' ? char16_t(Word[Index] + (u'a' - u'A')) : Word[Index];
+			if (Lowered != char16_t(Keyword[Index]))
+			{
+				return false;
+			}
+		}
+		return Index == Length && Keyword[Index] == 0;
+	}
+
+	int32 HexDigitValue(char16_t Character)
+	{
+		if (IsDigit(Character))
+		{
+			return Character - u'0';
+		}
+		if (Character >= u'a' && Character <= u'f')
+		{
+			return Character - u'a' + 10;
+		}
+		if (Character >= u'A' && Character <= u'F')
+		{
+			return Character - u'A' + 10;
+		}
+		return -1;
+	}
+
+	// The states of the number grammar: an optional minus, 0 or a digit run not starting with 0, then
+	// optionally a point and digits, then optionally an exponent mark, a sign and digits.
+	enum class ENumberState : int32
+	{
+		Start,
+		AfterMinus,
+		LoneZero,
+		IntegerDigits,
+		AfterPoint,
+		AfterExponentMark,
+		FractionDigits,
+		AfterExponentSign,
+		ExponentDigits,
+		Invalid,
+	};
+
+	ENumberState NextNumberState(ENumberState State, char16_t Character)
+	{
+		const bool bDigit = IsDigit(Character);
+		const bool bExponentMark = Character == u'e' || Character == u'E';
+		switch (State)
+		{
+		case ENumberState::Start:
+			if (Character == u'-')
+			{
+				return ENumberState::AfterMinus;
+			}
+			[[fallthrough]];
+		case ENumberState::AfterMinus:
+			return Character == u'0' ? ENumberState::LoneZero : bDigit ? ENumberState::IntegerDigits : ENumberState::Invalid;
+		case ENumberState::LoneZero:
+			return Character == u'.' ? ENumberState::AfterPoint : bExponentMark ? ENumberState::AfterExponentMark : ENumberState::Invalid;
+		case ENumberState::IntegerDigits:
+			return bDigit ? ENumberState::IntegerDigits
+				: Character == u'.' ? ENumberState::AfterPoint
+				: bExponentMark ? ENumberState::AfterExponentMark
+				: ENumberState::Invalid;
+		case ENumberState::AfterPoint:
+			return bDigit ? ENumberState::FractionDigits : ENumberState::Invalid;
+		case ENumberState::FractionDigits:
+			return bDigit ? ENumberState::FractionDigits : bExponentMark ? ENumberState::AfterExponentMark : ENumberState::Invalid;
+		case ENumberState::AfterExponentMark:
+			if (Character == u'+' || Character == u'-')
+			{
+				return ENumberState::AfterExponentSign;
+			}
+			[[fallthrough]];
+		case ENumberState::AfterExponentSign:
+		case ENumberState::ExponentDigits:
+			return bDigit ? ENumberState::ExponentDigits : ENumberState::Invalid;
+		default:
+			return ENumberState::Invalid;
+		}
+	}
+
+	bool IsCompleteNumber(ENumberState State)
+	{
+		return State == ENumberState::LoneZero || State == ENumberState::IntegerDigits || State == ENumberState::FractionDigits
+			|| State == ENumberState::ExponentDigits;
+	}
+
+	// The double of a text of the number grammar, as the platform's Atod gives it: correctly rounded.
+	// Integers of up to 19 digits are exact in 64 bits, and converting them to double rounds exactly as
+	// the decimal conversion does; other texts go through std::from_chars, and the rare text it reports
+	// as out of range (an infinity or an underflow to zero) through Atod itself.
+	double ParseNumber(const char16_t* Text, int32 Length)
+	{
+		const bool bNegative = Text[0] == u'-';
+		const int32 DigitsStart = bNegative ? 1 : 0;
+		if (Length - DigitsStart <= 19)
+		{
+			uint64 Integer = 0;
+			int32 Index = DigitsStart;
+			for (; Index < Length && IsDigit(Text[Index]); ++Index)
+			{
+				Integer = Integer * 10 + uint64(Text[Index] - u'0');
+			}
+			if (Index == Length)
+			{
+				const double Magnitude = double(Integer);
+				return bNegative ? -Magnitude : Magnitude;
+			}
+		}
+		constexpr int32 ShortTextLength = 64;
+		if (Length <= ShortTextLength)
+		{
+			char Narrow[ShortTextLength];
+			for (int32 Index = 0; Index < Length; ++Index)
+			{
+				Narrow[Index] = char(Text[Index]);
+			}
+			double Number = 0.0;
+			if (std::from_chars(Narrow, Narrow + Length, Number).ec == std::errc())
+			{
+				return Number;
+			}
+		}
+		return FGenericWidePlatformString::Atod(FString(Text, Length).GetChars());
+	}
+}
+
+TJsonReader<char16_t>::TJsonReader() = default;
+
+TJsonReader<char16_t>::~TJsonReader() = default;
+
+void TJsonReader<char16_t>::SetSource(const char16_t* Text, int32 Length)
+{
+	Cursor = Text;
+	End = Text != nullptr ? Text + Length : nullptr;
+	LineStart = Text;
+}
+
+const FString& TJsonReader<char16_t>::GetMemberName() const
+{
+	return MemberName;
+}
+
+const FString& TJsonReader<char16_t>::GetStringValue() const
+{
+	OSTRELLE_CHECK(CurrentToken == EJsonToken::String);
+	return TokenText;
+}
+
+double TJsonReader<char16_t>::GetNumberValue() const
+{
+	OSTRELLE_CHECK(CurrentToken == EJsonToken::Number);
+	return TokenNumber;
+}
+
+const FString& TJsonReader<char16_t>::GetNumberText() const
+{
+	OSTRELLE_CHECK(CurrentToken == EJsonToken::Number);
+	if (bNumberTextPending)
+	{
+		TokenText = FString(NumberText, NumberLength);
+		bNumberTextPending = false;
+	}
+	return TokenText;
+}
+
+bool TJsonReader<char16_t>::GetBoolValue() const
+{
+	OSTRELLE_CHECK((CurrentToken == EJsonToken::True) || (CurrentToken == EJsonToken::False));
+	return TokenBool;
+}
+
+const FString& TJsonReader<char16_t>::GetErrorText() const
+{
+	return ErrorText;
+}
+
+// The accessors are virtual: what a derived reader answers is copied, the reader's own text is moved.
+FString TJsonReader<char16_t>::TakeText(const FString& Text, FString& OwnText)
+{
+	if (&Text == &OwnText)
+	{
+		return std::move(OwnText);
+	}
+	return Text;
+}
+
+FString TJsonReader<char16_t>::TakeMemberName()
+{
+	return TakeText(GetMemberName(), MemberName);
+}
+
+FString TJsonReader<char16_t>::TakeStringValue()
+{
+	return TakeText(GetStringValue(), TokenText);
+}
+
+FString TJsonReader<char16_t>::TakeNumberText()
+{
+	return TakeText(GetNumberText(), TokenText);
+}
+
+void TJsonReader<char16_t>::SetError(const char16_t* Message)
+{
+	ErrorText = FString::Printf(u"%s Line: %u Ch: %u", Message, Line, uint32(Cursor - LineStart));
+}
+
+bool TJsonReader<char16_t>::Advance(EJsonReadEvent& OutEvent)
+{
+	if (!ErrorText.IsEmpty())
+	{
+		OutEvent = EJsonReadEvent::ReadError;
+		return false;
+	}
+	if (Cursor == nullptr)
+	{
+		OutEvent = EJsonReadEvent::ReadError;
+		SetError(u"Null Stream");
+		return true;
+	}
+	if (IsAtEnd() != bRootDone)
+	{
+		OutEvent = EJsonReadEvent::ReadError;
+		SetError(bRootDone ? u"Unexpected additional input found." : u"Improperly formatted.");
+		return true;
+	}
+	if (bRootDone)
+	{
+		return false;
+	}
+
+	MemberName.Reset();
+	bool bStepSucceeded = false;
+	if (OpenContainers.IsEmpty())
+	{
+		bStepSucceeded = ReadRootStep();
+	}
+	else if (OpenContainers.Last() == EJson::Object)
+	{
+		bStepSucceeded = ReadObjectStep();
+	}
+	else
+	{
+		bStepSucceeded = ReadArrayStep();
+	}
+
+	const bool bClosing = CurrentToken == EJsonToken::CloseCurly || CurrentToken == EJsonToken::CloseSquare;
+	if (bStepSucceeded && bClosing && bMismatchedCloser)
+	{
+		SetError(u"Mismatched closing token.");
+		bStepSucceeded = false;
+	}
+
+	OutEvent = EventOfToken(CurrentToken);
+	bRootDone = OpenContainers.IsEmpty();
+	if (!bStepSucceeded || OutEvent == EJsonReadEvent::ReadError)
+	{
+		OutEvent = EJsonReadEvent::ReadError;
+		if (ErrorText.IsEmpty())
+		{
+			SetError(u"Unknown Error Occurred");
+		}
+		return true;
+	}
+	// White space after the root is consumed now, so that the next call finds the end.
+	if (bRootDone && !IsAtEnd())
+	{
+		return SkipWhiteSpace();
+	}
+	return true;
+}
+
+bool TJsonReader<char16_t>::ReadRootStep()
+{
+	if (!SkipWhiteSpace())
+	{
+		return false;
+	}
+	CurrentToken = EJsonToken::None;
+	if (!ReadToken())
+	{
+		return false;
+	}
+	if (CurrentToken != EJsonToken::OpenCurly && CurrentToken != EJsonToken::OpenSquare)
+	{
+		SetError(u"Open Curly or Square Brace token expected, but not found.");
+		return false;
+	}
+	return true;
+}
+
+// The first element needs no comma, and the token that follows "[" or a comma is taken as it comes.
+bool TJsonReader<char16_t>::ReadArrayStep()
+{
+	const EJsonToken PreviousToken = CurrentToken;
+	CurrentToken = EJsonToken::None;
+	if (!ReadToken())
+	{
+		return false;
+	}
+	if (CurrentToken == EJsonToken::CloseSquare || PreviousToken == EJsonToken::OpenSquare)
+	{
+		return true;
+	}
+	if (CurrentToken != EJsonToken::Comma)
+	{
+		SetError(u"Comma token expected, but not found.");
+		return false;
+	}
+	CurrentToken = EJsonToken::None;
+	return ReadToken();
+}
+
+// "}", or (after a comma unless it is the first member) a quoted name, a colon and whatever token follows.
+bool TJsonReader<char16_t>::ReadObjectStep()
+{
+	const EJsonToken PreviousToken = CurrentToken;
+	CurrentToken = EJsonToken::None;
+	if (!ReadToken())
+	{
+		return false;
+	}
+	if (CurrentToken == EJsonToken::CloseCurly)
+	{
+		return true;
+	}
+	if (PreviousToken != EJsonToken::OpenCurly)
+	{
+		if (CurrentToken != EJsonToken::Comma)
+		{
+			SetError(u"Comma token expected, but not found.");
+			return false;
+		}
+		CurrentToken = EJsonToken::None;
+		if (!ReadToken())
+		{
+			return false;
+		}
+	}
+	if (CurrentToken != EJsonToken::String)
+	{
+		SetError(u"String token expected, but not found.");
+		return false;
+	}
+	// The name's text is not needed as token text any more: the next token replaces it.
+	MemberName = std::move(TokenText);
+
+	CurrentToken = EJsonToken::None;
+	if (!ReadToken())
+	{
+		return false;
+	}
+	if (CurrentToken != EJsonToken::Colon)
+	{
+		SetError(u"Colon token expected, but not found.");
+		return false;
+	}
+	CurrentToken = EJsonToken::None;
+	return ReadToken();
+}
+
+bool TJsonReader<char16_t>::ReadToken()
+{
+	for (;;)
+	{
+		if (IsAtEnd())
+		{
+			SetError(u"Invalid Json Token.");
+			return false;
+		}
+		const char16_t Character = *Cursor++;
+		switch (Character)
+		{
+		case u'\n':
+			++Line;
+			LineStart = Cursor;
+			continue;
+		case u'\t':
+		case u'\r':
+		case u' ':
+			continue;
+		case u'0':
+		case u'1':
+		case u'2':
+		case u'3':
+		case u'4':
+		case u'5':
+		case u'6':
+		case u'7':
+		case u'8':
+		case u'9':
+		case u'+':
+		case u'-':
+		case u'.':
+		case u'E':
+		case u'e':
+			return ReadNumber();
+		case u'"':
+			return ReadString();
+		case u',':
+			CurrentToken = EJsonToken::Comma;
+			return true;
+		case u':':
+			CurrentToken = EJsonToken::Colon;
+			return true;
+		case u'{':
+			OpenContainers.Add(EJson::Object);
+			CurrentToken = EJsonToken::OpenCurly;
+			return true;
+		case u'[':
+			OpenContainers.Add(EJson::Array);
+			CurrentToken = EJsonToken::OpenSquare;
+			return true;
+		case u'}':
+			return ReadCloser(EJsonToken::CloseCurly, EJson::Object);
+		case u']':
+			return ReadCloser(EJsonToken::CloseSquare, EJson::Array);
+		case u't':
+		case u'T':
+		case u'f':
+		case u'F':
+		case u'n':
+		case u'N':
+			return ReadWord();
+		default:
+			SetError(u"Invalid Json Token.");
+			return false;
+		}
+	}
+}
+
+// A closing bracket pops the innermost container, noting whether it was of the other kind.
+bool TJsonReader<char16_t>::ReadCloser(EJsonToken Token, EJson Kind)
+{
+	if (OpenContainers.IsEmpty())
+	{
+		SetError(u"Unknown state reached while parsing Json token.");
+		return false;
+	}
+	bMismatchedCloser = OpenContainers.Last() != Kind;
+	OpenContainers.RemoveAt(OpenContainers.Num() - 1);
+	CurrentToken = Token;
+	return true;
+}
+
+// The word runs over ASCII letters; the character after it stays unread.
+bool TJsonReader<char16_t>::ReadWord()
+{
+	const char16_t* Word = Cursor - 1;
+	while (!IsAtEnd() && IsAsciiLetter(*Cursor))
+	{
+		++Cursor;
+	}
+	const int32 Length = int32(Cursor - Word);
+	if (WordMatches(Word, Length, "false"))
+	{
+		CurrentToken = EJsonToken::False;
+		TokenBool = false;
+	}
+	else if (WordMatches(Word, Length, "true"))
+	{
+		CurrentToken = EJsonToken::True;
+		TokenBool = true;
+	}
+	else if (WordMatches(Word, Length, "null"))
+	{
+		CurrentToken = EJsonToken::Null;
+	}
+	else
+	{
+		SetError(u"Invalid Json Token. Check that your member names have quotes around them!");
+		return false;
+	}
+	return true;
+}
+
+// The token runs over digits, signs, points and exponent marks, which must follow the number grammar.
+// The input may not end inside a number or right after it.
+bool TJsonReader<char16_t>::ReadNumber()
+{
+	const char16_t* Text = Cursor - 1;
+	if (IsAtEnd())
+	{
+		SetError(u"Number Token Abruptly Ended.");
+		return false;
+	}
+	ENumberState State = NextNumberState(ENumberState::Start, *Text);
+	for (;;)
+	{
+		if (State == ENumberState::Invalid)
+		{
+			SetError(u"Poorly formed Json Number Token.");
+			return false;
+		}
+		if (IsAtEnd())
+		{
+			SetError(u"Number Token Abruptly Ended.");
+			return false;
+		}
+		const char16_t Character = *Cursor;
+		if (!IsNumberCharacter(Character))
+		{
+			break;
+		}
+		++Cursor;
+		State = NextNumberState(State, Character);
+	}
+	if (!IsCompleteNumber(State))
+	{
+		SetError(u"Poorly formed Json Number Token.");
+		return false;
+	}
+	NumberText = Text;
+	NumberLength = int32(Cursor - Text);
+	bNumberTextPending = true;
+	TokenNumber = ParseNumber(NumberText, NumberLength);
+	CurrentToken = EJsonToken::Number;
+	return true;
+}
+
+// A string without escapes becomes the token text in one copy; one with escapes is decoded first.
+bool TJsonReader<char16_t>::ReadString()
+{
+	const char16_t* Text = Cursor;
+	for (;;)
+	{
+		if (IsAtEnd())
+		{
+			SetError(u"String Token Abruptly Ended.");
+			return false;
+		}
+		const char16_t Character = *Cursor++;
+		if (Character == u'"')
+		{
+			TokenText = FString(Text, int32(Cursor - 1 - Text));
+			break;
+		}
+		if (Character == u'\\')
+		{
+			DecodeBuffer.Reset();
+			DecodeBuffer.Append(Text, int32(Cursor - 1 - Text));
+			if (!ReadEscapedString())
+			{
+				return false;
+			}
+			TokenText = FString(DecodeBuffer.GetData(), DecodeBuffer.Num());
+			break;
+		}
+	}
+	StringConv::InlineCombineSurrogates(TokenText);
+	CurrentToken = EJsonToken::String;
+	return true;
+}
+
+// The rest of a string whose first escape's backslash was just read, into DecodeBuffer.
+bool TJsonReader<char16_t>::ReadEscapedString()
+{
+	for (;;)
+	{
+		if (!ReadEscape())
+		{
+			return false;
+		}
+		for (;;)
+		{
+			if (IsAtEnd())
+			{
+				SetError(u"String Token Abruptly Ended.");
+				return false;
+			}
+			const char16_t Character = *Cursor++;
+			if (Character == u'"')
+			{
+				return true;
+			}
+			if (Character == u'\\')
+			{
+				break;
+			}
+			DecodeBuffer.Add(Character);
+		}
+	}
+}
+
+// One escape after its backslash. A \u escape gives the code unit its four digits spell; surrogates are
+// not paired up.
+bool TJsonReader<char16_t>::ReadEscape()
+{
+	if (IsAtEnd())
+	{
+		SetError(u"String Token Abruptly Ended.");
+		return false;
+	}
+	const char16_t Character = *Cursor++;
+	switch (Character)
+	{
+	case u'u':
+	{
+		uint32 Unit = 0;
+		for (int32 Index = 0; Index < 4; ++Index)
+		{
+			if (IsAtEnd())
+			{
+				SetError(u"String Token Abruptly Ended.");
+				return false;
+			}
+			const int32 DigitValue = HexDigitValue(*Cursor++);
+			if (DigitValue < 0)
+			{
+				SetError(u"Invalid Hexadecimal digit parsed.");
+				return false;
+			}
+			Unit = Unit * 16 + uint32(DigitValue);
+		}
+		DecodeBuffer.Add(char16_t(Unit));
+		return true;
+	}
+	case u'"':
+	case u'/':
+	case u'\\':
+		DecodeBuffer.Add(Character);
+		return true;
+	case u'b':
+		DecodeBuffer.Add(u'\b');
+		return true;
+	case u'f':
+		DecodeBuffer.Add(u'\f');
+		return true;
+	case u'n':
+		DecodeBuffer.Add(u'\n');
+		return true;
+	case u'r':
+		DecodeBuffer.Add(u'\r');
+		return true;
+	case u't':
+		DecodeBuffer.Add(u'\t');
+		return true;
+	default:
+		SetError(u"Bad Json escaped char.");
+		return false;
+	}
+}
+
+bool TJsonReader<char16_t>::SkipWhiteSpace()
+{
+	for (; !IsAtEnd(); ++Cursor)
+	{
+		const char16_t Character = *Cursor;
+		if (Character == u'\n')
+		{
+			++Line;
+			LineStart = Cursor + 1;
+		}
+		else if (Character != u' ' && Character != u'\t' && Character != u'\r')
+		{
+			break;
+		}
+	}
+	return true;
+}
+
+FJsonStringReader::FJsonStringReader(const FString& JsonText)
+	: SourceText(JsonText)
+{
+	if (!SourceText.IsEmpty())
+	{
+		SetSource(SourceText.GetChars(), SourceText.Len());
+	}
+}
+
+FJsonStringReader::~FJsonStringReader() = default;

@@ -1,0 +1,74 @@
+#include "Serialization/JsonWriter.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "Diagnostics/Log.h"
+
+int32 FJsonWriterFormat::FormatEscape(uint32 Character, char16_t* OutText)
+{
+	OutText[0] = u'\\';
+	switch (Character)
+	{
+	case u'"':
+		OutText[1] = u'"';
+		return 2;
+	case u'\\':
+		OutText[1] = u'\\';
+		return 2;
+	case 0x08:
+		OutText[1] = u'b';
+		return 2;
+	case 0x09:
+		OutText[1] = u't';
+		return 2;
+	case 0x0A:
+		OutText[1] = u'n';
+		return 2;
+	case 0x0C:
+		OutText[1] = u'f';
+		return 2;
+	case 0x0D:
+		OutText[1] = u'r';
+		return 2;
+	default:
+		break;
+	}
+	static constexpr char16_t HexDigits[] = u"0123456789abcdef";
+	OutText[1] = u'u';
+	for (int32 Index = 0; Index < 4; ++Index)
+	{
+		OutText[2 + Index] = HexDigits[(Character >> (12 - 4 * Index)) & 0xF];
+	}
+	return 6;
+}
+
+int32 FJsonWriterFormat::FormatNumber(double Value, char16_t* OutText)
+{
+	char Text[MaxNumberLength];
+	char* TextEnd = nullptr;
+	// An integer below 10^15 in magnitude has at most 15 digits, so "%.17g" prints exactly its digits;
+	// such numbers are common and std::to_chars is much quicker for them without a precision. Negative
+	// zero keeps its sign through the general conversion.
+	constexpr double IntegerLimit = 1e15;
+	if (Value > -IntegerLimit && Value < IntegerLimit && Value == std::trunc(Value) && !(Value == 0.0 && std::signbit(Value)))
+	{
+		TextEnd = std::to_chars(Text, Text + MaxNumberLength, int64(Value)).ptr;
+	}
+	else
+	{
+		TextEnd = std::to_chars(Text, Text + MaxNumberLength, Value, std::chars_format::general, 17).ptr;
+	}
+	const int32 Length = int32(TextEnd - Text);
+	for (int32 Index = 0; Index < Length; ++Index)
+	{
+		OutText[Index] = char16_t(Text[Index]);
+	}
+	return Length;
+}
+
+void FJsonWriterFormat::FailTextTooLarge()
+{
+	const char16_t* const ArchiveName = u"";
+	OSTRELLE_LOG(LogSerialization, Fatal, u"FMemoryWriter does not support data larger than 2GB. Archive name: %s.", ArchiveName);
+}

@@ -1,0 +1,22 @@
+// Releasing a document without recursion.
+//
+// A value's destructor releases its children; when a child holds the last reference to an array or an
+// object, that child's destructor would release its own children, and so on, one stack frame per level
+// of nesting. Instead, the destructors of arrays and objects hand their children here: every uniquely
+// owned container among them is taken over onto a local stack and emptied there before it is released,
+// so every destructor that runs finds only scalars, empty slots and shared values below it. A container
+// that someone else still holds is only released, never emptied.
+#pragma once
+
+#include "Containers/Array.h"
+#include "Containers/Map.h"
+#include "Ownership/SharedPointer.h"
+#include "Strings/String.h"
+
+class FJsonValue;
+
+struct FJsonValueRelease
+{
+	static void ReleaseElements(TArray<TSharedPtr<FJsonValue>>& Elements);
+	static void ReleaseFields(TMap<FString, TSharedPtr<FJsonValue>>& Fields);
+};

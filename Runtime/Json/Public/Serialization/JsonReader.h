@@ -1,0 +1,142 @@
+// The JSON pull reader: TJsonReader<char16_t> turns JSON text into one read event per Advance() call
+// (a container opened or closed, or a scalar read, each with the member name it stands under), and
+// FJsonStringReader reads its own copy of an FString. The reader builds no values; FJsonSerializer
+// assembles documents from its events.
+//
+// Text is made of 16-bit characters (UTF-16 code units). The root of a document is an object or an array;
+// true, false and null are accepted in any letter case, and a comma before "]" is accepted. The first
+// error is kept as a message followed by " Line: <line> Ch: <character>" and every later Advance() fails.
+// The reader never logs. One reader is used by one thread, for one document.
+#pragma once
+
+#include "Containers/Array.h"
+#include "JsonExport.h"
+#include "Serialization/JsonToken.h"
+#include "Strings/String.h"
+#include "Values/JsonTypes.h"
+
+class FJsonSerializer;
+
+// What one step of the reader found.
+enum class EJsonReadEvent : int32
+{
+	ObjectOpened = 0,
+	ObjectClosed = 1,
+	ArrayOpened = 2,
+	ArrayClosed = 3,
+	BooleanRead = 4,
+	StringRead = 5,
+	NumberRead = 6,
+	NullRead = 7,
+	ReadError = 8,
+};
+
+template<class CharType>
+class TJsonReader;
+
+// Design note. The reader is a small state machine driven by the innermost open container: the root step
+// expects "{" or "[", the array step a comma or "]" between elements, the object step a comma or "}",
+// then a quoted name, a colon and a value. Tokens are read straight from the text, one character of look
+// ahead at most. The position is kept as the line and the start of that line, so the character position
+// is the distance from it: only line feeds outside strings start a line. A closing bracket of the other
+// kind than the innermost container ("[}", "{"a":]") is an error ("Mismatched closing token."), so no
+// event ever closes a container that it did not open.
+template<>
+class OSTRELLE_JSON_EXPORT TJsonReader<char16_t>
+{
+public:
+	virtual ~TJsonReader();
+
+	// The member name of the value just read; empty for array elements, the root and closing events,
+	// except a closing bracket that stands where a member's value belongs.
+	virtual const FString& GetMemberName() const;
+
+	// The decoded text of the string just read. Precondition: the event was StringRead.
+	virtual const FString& GetStringValue() const;
+
+	// Reads the next event. True means OutEvent holds one (possibly ReadError, with the reason in
+	// GetErrorText()); false means nothing more is to be read: the input ended after a complete root, or
+	// an earlier call failed (OutEvent is then ReadError).
+	bool Advance(EJsonReadEvent& OutEvent);
+
+	// The number just read and its text as written. Precondition: the event was NumberRead.
+	double GetNumberValue() const;
+	const FString& GetNumberText() const;
+
+	// The boolean just read. Precondition: the event was BooleanRead.
+	bool GetBoolValue() const;
+
+	// Empty until the first error; then its message and position.
+	const FString& GetErrorText() const;
+
+protected:
+	// A reader over nothing: its first Advance() fails with "Null Stream".
+	TJsonReader();
+
+	// Reads Length characters from Text, which must stay unchanged while the reader lives. A null Text
+	// leaves the reader without a source.
+	void SetSource(const char16_t* Text, int32 Length);
+
+private:
+	// The deserializer takes names and texts over from the reader instead of copying them. Each Take
+	// leaves the text empty until the next event; it is only called once per event.
+	friend class FJsonSerializer;
+	FString TakeMemberName();
+	FString TakeStringValue();
+	FString TakeNumberText();
+	static FString TakeText(const FString& Text, FString& OwnText);
+
+	bool ReadRootStep();
+	bool ReadArrayStep();
+	bool ReadObjectStep();
+	bool ReadToken();
+	bool ReadCloser(EJsonToken Token, EJson Kind);
+	bool ReadWord();
+	bool ReadNumber();
+	bool ReadString();
+	bool ReadEscapedString();
+	bool ReadEscape();
+	bool SkipWhiteSpace();
+	void SetError(const char16_t* Message);
+
+	bool IsAtEnd() const
+	{
+		return Cursor == End;
+	}
+
+	TArray<EJson> OpenContainers;
+	EJsonToken CurrentToken = EJsonToken::None;
+	FString MemberName;
+	FString ErrorText;
+	// The text of the last string token; the number's text is made on request, from NumberText.
+	mutable FString TokenText;
+	double TokenNumber = 0.0;
+	uint32 Line = 1;
+	bool TokenBool = false;
+	bool bRootDone = false;
+	// Set by a closing bracket that popped a container of the other kind.
+	bool bMismatchedCloser = false;
+	mutable bool bNumberTextPending = false;
+
+	// The source: the next character, the end, and the first character of the current line.
+	const char16_t* Cursor = nullptr;
+	const char16_t* End = nullptr;
+	const char16_t* LineStart = nullptr;
+	const char16_t* NumberText = nullptr;
+	int32 NumberLength = 0;
+	// Decoded characters of a string with escapes, kept for the next one.
+	TArray<char16_t> DecodeBuffer;
+};
+
+// The reader over its own copy of a string. Held by TSharedRef.
+class OSTRELLE_JSON_EXPORT FJsonStringReader : public TJsonReader<char16_t>
+{
+public:
+	explicit FJsonStringReader(const FString& JsonText);
+	FJsonStringReader(const FJsonStringReader&) = delete;
+	FJsonStringReader& operator=(const FJsonStringReader&) = delete;
+	~FJsonStringReader() override;
+
+private:
+	FString SourceText;
+};

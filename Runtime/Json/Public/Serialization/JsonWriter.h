@@ -1,0 +1,609 @@
+// The JSON text writer: TJsonWriter, its two print policies (pretty: line breaks, tabs and spaces;
+// condensed: no white space at all) and TJsonStringWriter, the writer whose text reaches a caller's
+// FString.
+//
+// Text is made of 16-bit characters (char16_t, UTF-16 code units); the writer does not validate UTF-16.
+// The caller writes in document order: unnamed values at the top level and inside arrays, named values
+// inside objects. Breaking that order is a programming error reported by an assertion. Close() tells
+// whether the document is complete (one object or array, all scopes closed).
+//
+// One writer is used by one thread at a time.
+#pragma once
+
+#include <type_traits>
+
+#include "Containers/Array.h"
+#include "Diagnostics/Assertion.h"
+#include "JsonExport.h"
+#include "Memory/Memory.h"
+#include "Ownership/SharedPointer.h"
+#include "Serialization/JsonToken.h"
+#include "Strings/String.h"
+#include "Values/JsonTypes.h"
+
+// The text forms every writer shares: escapes and numbers.
+struct OSTRELLE_JSON_EXPORT FJsonWriterFormat
+{
+	static constexpr int32 MaxNumberLength = 32;
+	static constexpr int32 MaxEscapeLength = 6;
+
+	// Control characters, the quote mark and the backslash are escaped; every other character, including
+	// "/", U+007F, non-ASCII characters and lone surrogates, is written as it is.
+	static bool NeedsEscape(uint32 Character)
+	{
+		return Character < 0x20 || Character == u'"' || Character == u'\\';
+	}
+
+	// Writes the escape of a character that needs one into OutText and returns its length: \" \\ \b \t
+	// \n \f \r, or \u and four lowercase hexadecimal digits for the other control characters.
+	static int32 FormatEscape(uint32 Character, char16_t* OutText);
+
+	// Writes the "%.17g" text of Value into OutText (room for MaxNumberLength) and returns its length:
+	// 17 significant digits, plain notation unless the decimal exponent is below -4 or at least 17,
+	// trailing zeros and a trailing point removed. NaN and the infinities have no special case: they give
+	// what that conversion gives ("nan", "-nan", "inf", "-inf"), which JSON readers reject.
+	static int32 FormatNumber(double Value, char16_t* OutText);
+
+	// The fatal end of a writer whose text would reach 2 GB: "FMemoryWriter does not support data larger
+	// than 2GB. Archive name: %s." to LogSerialization, with an empty name (the buffer has none).
+	[[noreturn]] static void FailTextTooLarge();
+};
+
+// The text a writer produces: a growable buffer of characters from FMemory, written in order. It holds at
+// most 2,147,483,646 bytes (MaxLength characters); a write that would reach 2^31 - 1 bytes is fatal.
+template<class CharType>
+class TJsonWriterBuffer
+{
+public:
+	static constexpr int32 MaxLength = int32(2147483646 / sizeof(CharType));
+
+	TJsonWriterBuffer() = default;
+	TJsonWriterBuffer(const TJsonWriterBuffer&) = delete;
+	TJsonWriterBuffer& operator=(const TJsonWriterBuffer&) = delete;
+	~TJsonWriterBuffer()
+	{
+		FMemory::Free(Data);
+	}
+
+	const CharType* GetData() const
+	{
+		return Data;
+	}
+
+	int32 Num() const
+	{
+		return Length;
+	}
+
+	void Put(CharType Character)
+	{
+		if (Length == Capacity)
+		{
+			Grow(1);
+		}
+		Data[Length++] = Character;
+	}
+
+	void Put(const CharType* Text, int32 Count)
+	{
+		if (Count > Capacity - Length)
+		{
+			Grow(Count);
+		}
+		if (Count > 0)
+		{
+			FMemory::Memcpy(Data + Length, Text, size_t(Count) * sizeof(CharType));
+			Length += Count;
+		}
+	}
+
+	void PutRepeated(CharType Character, int32 Count)
+	{
+		if (Count > Capacity - Length)
+		{
+			Grow(Count);
+		}
+		for (; Count > 0; --Count)
+		{
+			Data[Length++] = Character;
+		}
+	}
+
+private:
+	// Room for Extra more characters, growing geometrically up to the limit.
+	void Grow(int32 Extra)
+	{
+		if (int64(Length) + int64(Extra) > int64(MaxLength))
+		{
+			FJsonWriterFormat::FailTextTooLarge();
+		}
+		constexpr int64 MinCapacity = 256;
+		int64 NewCapacity = int64(Capacity) * 2;
+		NewCapacity = NewCapacity < MinCapacity ? MinCapacity : NewCapacity;
+		NewCapacity = NewCapacity < int64(Length) + Extra ? int64(Length) + Extra : NewCapacity;
+		NewCapacity = NewCapacity > MaxLength ? MaxLength : NewCapacity;
+		Data = static_cast<CharType*>(FMemory::Realloc(Data, size_t(NewCapacity) * sizeof(CharType)));
+		Capacity = int32(NewCapacity);
+	}
+
+	CharType* Data = nullptr;
+	int32 Length = 0;
+	int32 Capacity = 0;
+};
+
+// What both layouts write alike: characters and texts as they are.
+template<class CharType>
+struct TJsonPrintPolicyBase
+{
+	using FOutput = TJsonWriterBuffer<CharType>;
+
+	static void EmitChar(FOutput& Output, CharType Character)
+	{
+		Output.Put(Character);
+	}
+
+	static void EmitText(FOutput& Output, const CharType* Text, int32 Count)
+	{
+		Output.Put(Text, Count);
+	}
+};
+
+// Line breaks (LF only), one tab per level of indentation, and spaces after colons and around short values.
+template<class CharType>
+struct TPrettyJsonPrintPolicy : TJsonPrintPolicyBase<CharType>
+{
+	using typename TJsonPrintPolicyBase<CharType>::FOutput;
+
+	static void EmitLineBreak(FOutput& Output)
+	{
+		Output.Put(CharType(u'\n'));
+	}
+
+	// Nothing when Count is zero or less.
+	static void EmitTabs(FOutput& Output, int32 Count)
+	{
+		Output.PutRepeated(CharType(u'\t'), Count);
+	}
+
+	static void EmitSpace(FOutput& Output)
+	{
+		Output.Put(CharType(u' '));
+	}
+};
+
+// No white space at all.
+template<class CharType>
+struct TCondensedJsonPrintPolicy : TJsonPrintPolicyBase<CharType>
+{
+	using typename TJsonPrintPolicyBase<CharType>::FOutput;
+
+	static void EmitLineBreak(FOutput&)
+	{
+	}
+
+	static void EmitTabs(FOutput&, int32)
+	{
+	}
+
+	static void EmitSpace(FOutput&)
+	{
+	}
+};
+
+// The writer proper. Its state is the stack of open scopes, the last token written (which alone decides
+// commas and spacing) and the indentation depth. It does not own its stream.
+template<class CharType = char16_t, class PrintPolicy = TPrettyJsonPrintPolicy<CharType>>
+class TJsonWriter
+{
+public:
+	virtual ~TJsonWriter() = default;
+
+	// True when nothing was written or one complete object or array was. A top-level scalar, or a scope
+	// left open, gives false.
+	virtual bool Close()
+	{
+		const bool bCompleteToken = LastToken == EJsonToken::None || LastToken == EJsonToken::CloseCurly
+			|| LastToken == EJsonToken::CloseSquare;
+		return bCompleteToken && Stack.IsEmpty();
+	}
+
+	// 8-bit text as a quoted string: each byte becomes the character of the same value (bytes from 0x80
+	// up are read as Latin-1), escaped as the 16-bit form escapes.
+	virtual void WriteQuoted(const char* Text, int32 Length)
+	{
+		WriteQuotedText(Text, Length);
+	}
+
+	virtual void WriteQuoted(const CharType* Text, int32 Length)
+	{
+		WriteQuotedText(Text, Length);
+	}
+
+	virtual void WriteQuoted(const FString& Text)
+	{
+		WriteQuotedText(Text.GetChars(), Text.Len());
+	}
+
+	void BeginObject()
+	{
+		OSTRELLE_CHECK(CanWriteObjectWithoutIdentifier());
+		if (LastToken != EJsonToken::None)
+		{
+			WriteCommaIfNeeded();
+			WriteLineBreakAndTabs();
+		}
+		PrintPolicy::EmitChar(Output(), CharType(u'{'));
+		OpenScope(EJson::Object, EJsonToken::OpenCurly);
+	}
+
+	// A named object's brace stands on its own line under the name, at the name's depth.
+	void BeginObject(const FString& Name)
+	{
+		CheckInnermostScope(EJson::Object);
+		WriteIdentifier(Name);
+		WriteLineBreakAndTabs();
+		PrintPolicy::EmitChar(Output(), CharType(u'{'));
+		OpenScope(EJson::Object, EJsonToken::OpenCurly);
+	}
+
+	void EndObject()
+	{
+		CheckInnermostScope(EJson::Object);
+		PrintPolicy::EmitLineBreak(Output());
+		--IndentCount;
+		PrintPolicy::EmitTabs(Output(), IndentCount);
+		PrintPolicy::EmitChar(Output(), CharType(u'}'));
+		CloseScope(EJsonToken::CloseCurly);
+	}
+
+	void BeginArray()
+	{
+		OSTRELLE_CHECK(CanWriteValueWithoutIdentifier());
+		if (LastToken != EJsonToken::None)
+		{
+			WriteCommaIfNeeded();
+			WriteLineBreakAndTabs();
+		}
+		PrintPolicy::EmitChar(Output(), CharType(u'['));
+		OpenScope(EJson::Array, EJsonToken::OpenSquare);
+	}
+
+	void BeginArray(const FString& Name)
+	{
+		CheckInnermostScope(EJson::Object);
+		WriteIdentifier(Name);
+		PrintPolicy::EmitSpace(Output());
+		PrintPolicy::EmitChar(Output(), CharType(u'['));
+		OpenScope(EJson::Array, EJsonToken::OpenSquare);
+	}
+
+	// The bracket follows short values after a space, an empty array's "[" directly, and anything else on
+	// a line of its own.
+	void EndArray()
+	{
+		CheckInnermostScope(EJson::Array);
+		--IndentCount;
+		if (LastToken == EJsonToken::CloseCurly || LastToken == EJsonToken::CloseSquare || LastToken == EJsonToken::String)
+		{
+			WriteLineBreakAndTabs();
+		}
+		else if (LastToken != EJsonToken::OpenSquare)
+		{
+			PrintPolicy::EmitSpace(Output());
+		}
+		PrintPolicy::EmitChar(Output(), CharType(u']'));
+		CloseScope(EJsonToken::CloseSquare);
+	}
+
+	void PutNull()
+	{
+		BeginShortValue();
+		WriteNull();
+	}
+
+	void PutBool(bool bValue)
+	{
+		BeginShortValue();
+		WriteBool(bValue);
+	}
+
+	void PutNumber(double Value)
+	{
+		BeginShortValue();
+		WriteNumber(Value);
+	}
+
+	// A string always starts a new line, also right after "[".
+	void PutString(const FString& Value)
+	{
+		OSTRELLE_CHECK(CanWriteValueWithoutIdentifier());
+		WriteCommaIfNeeded();
+		WriteLineBreakAndTabs();
+		WriteString(Value);
+	}
+
+	// Text written as it is, without quotes or escapes; afterwards it counts as a string.
+	void PutRawJson(const FString& Value)
+	{
+		OSTRELLE_CHECK(CanWriteValueWithoutIdentifier());
+		WriteCommaIfNeeded();
+		if (LastToken == EJsonToken::True || LastToken == EJsonToken::False || LastToken == EJsonToken::OpenSquare)
+		{
+			PrintPolicy::EmitSpace(Output());
+		}
+		else
+		{
+			WriteLineBreakAndTabs();
+		}
+		WriteRawJson(Value);
+	}
+
+	void PutNull(const FString& Name)
+	{
+		BeginNamedValue(Name);
+		WriteNull();
+	}
+
+	void PutBool(const FString& Name, bool bValue)
+	{
+		BeginNamedValue(Name);
+		WriteBool(bValue);
+	}
+
+	void PutNumber(const FString& Name, double Value)
+	{
+		BeginNamedValue(Name);
+		WriteNumber(Value);
+	}
+
+	void PutString(const FString& Name, const FString& Value)
+	{
+		BeginNamedValue(Name);
+		WriteString(Value);
+	}
+
+	void PutRawJson(const FString& Name, const FString& Value)
+	{
+		BeginNamedValue(Name);
+		WriteRawJson(Value);
+	}
+
+protected:
+	// The writer does not own its stream; a derived writer may pass one of its members not yet built.
+	TJsonWriter(TJsonWriterBuffer<CharType>* InStream, int32 InitialIndent)
+		: Stream(InStream)
+		, IndentCount(InitialIndent)
+	{
+	}
+
+	// Unnamed values and opens are allowed at the top level and inside arrays. No operation records
+	// Identifier or Colon; a derived writer that writes names itself could.
+	bool CanWriteValueWithoutIdentifier() const
+	{
+		return Stack.IsEmpty() || Stack.Last() == EJson::Array || LastToken == EJsonToken::Identifier;
+	}
+
+	bool CanWriteObjectWithoutIdentifier() const
+	{
+		return CanWriteValueWithoutIdentifier() || LastToken == EJsonToken::Colon;
+	}
+
+	TJsonWriterBuffer<CharType>* Stream;
+	TArray<EJson> Stack;
+	EJsonToken LastToken = EJsonToken::None;
+	int32 IndentCount;
+
+private:
+	// A named operation needs an open scope of the given kind innermost; an empty stack fails the same way.
+	void CheckInnermostScope(EJson Kind) const
+	{
+		if (Stack.IsEmpty() || Stack.Last() != Kind)
+		{
+			FAssertion::Fail(Kind == EJson::Object ? "Stack.Top() == EJson::Object" : "Stack.Top() == EJson::Array",
+				__FILE__, __LINE__);
+		}
+	}
+
+	void OpenScope(EJson Kind, EJsonToken Token)
+	{
+		Stack.Add(Kind);
+		LastToken = Token;
+		++IndentCount;
+	}
+
+	void CloseScope(EJsonToken Token)
+	{
+		Stack.Pop();
+		LastToken = Token;
+	}
+
+	// A comma separates a value from the one before it in the same scope.
+	void WriteCommaIfNeeded()
+	{
+		if (LastToken != EJsonToken::OpenCurly && LastToken != EJsonToken::OpenSquare && LastToken != EJsonToken::Identifier)
+		{
+			PrintPolicy::EmitChar(Output(), CharType(u','));
+		}
+	}
+
+	void WriteLineBreakAndTabs()
+	{
+		PrintPolicy::EmitLineBreak(Output());
+		PrintPolicy::EmitTabs(Output(), IndentCount);
+	}
+
+	// Runs of numbers, booleans and nulls stay on one line; anything else before them ends the line.
+	void BeginShortValue()
+	{
+		OSTRELLE_CHECK(CanWriteValueWithoutIdentifier());
+		WriteCommaIfNeeded();
+		if (LastToken == EJsonToken::OpenSquare || LastToken == EJsonToken::Number || LastToken == EJsonToken::True
+			|| LastToken == EJsonToken::False || LastToken == EJsonToken::Null)
+		{
+			PrintPolicy::EmitSpace(Output());
+		}
+		else
+		{
+			WriteLineBreakAndTabs();
+		}
+	}
+
+	void BeginNamedValue(const FString& Name)
+	{
+		CheckInnermostScope(EJson::Object);
+		WriteIdentifier(Name);
+		PrintPolicy::EmitSpace(Output());
+	}
+
+	// The member name on a new line, quoted through the virtual 16-bit WriteQuoted, then the colon.
+	void WriteIdentifier(const FString& Name)
+	{
+		WriteCommaIfNeeded();
+		WriteLineBreakAndTabs();
+		WriteQuoted(Name.GetChars(), Name.Len());
+		PrintPolicy::EmitChar(Output(), CharType(u':'));
+	}
+
+	template<int32 Length>
+	void WriteAscii(const char (&Text)[Length])
+	{
+		CharType Wide[Length - 1];
+		for (int32 Index = 0; Index < Length - 1; ++Index)
+		{
+			Wide[Index] = CharType(Text[Index]);
+		}
+		PrintPolicy::EmitText(Output(), Wide, Length - 1);
+	}
+
+	void WriteNull()
+	{
+		WriteAscii("null");
+		LastToken = EJsonToken::Null;
+	}
+
+	void WriteBool(bool bValue)
+	{
+		if (bValue)
+		{
+			WriteAscii("true");
+		}
+		else
+		{
+			WriteAscii("false");
+		}
+		LastToken = bValue ? EJsonToken::True : EJsonToken::False;
+	}
+
+	void WriteNumber(double Value)
+	{
+		char16_t Text[FJsonWriterFormat::MaxNumberLength];
+		const int32 Length = FJsonWriterFormat::FormatNumber(Value, Text);
+		CharType Wide[FJsonWriterFormat::MaxNumberLength];
+		for (int32 Index = 0; Index < Length; ++Index)
+		{
+			Wide[Index] = CharType(Text[Index]);
+		}
+		PrintPolicy::EmitText(Output(), Wide, Length);
+		LastToken = EJsonToken::Number;
+	}
+
+	void WriteString(const FString& Value)
+	{
+		WriteQuoted(Value.GetChars(), Value.Len());
+		LastToken = EJsonToken::String;
+	}
+
+	void WriteRawJson(const FString& Value)
+	{
+		PrintPolicy::EmitText(Output(), Value.GetChars(), Value.Len());
+		LastToken = EJsonToken::String;
+	}
+
+	// Quotes Text, writing each run of characters that need no escape in one piece and each escape in one.
+	template<class SourceChar>
+	void WriteQuotedText(const SourceChar* Text, int32 Length)
+	{
+		using FUnit = std::make_unsigned_t<SourceChar>;
+		PrintPolicy::EmitChar(Output(), CharType(u'"'));
+		int32 RunStart = 0;
+		for (int32 Index = 0; Index < Length; ++Index)
+		{
+			const uint32 Character = FUnit(Text[Index]);
+			if (!FJsonWriterFormat::NeedsEscape(Character))
+			{
+				continue;
+			}
+			WriteUnescaped(Text + RunStart, Index - RunStart);
+			char16_t Escape[FJsonWriterFormat::MaxEscapeLength];
+			const int32 EscapeLength = FJsonWriterFormat::FormatEscape(Character, Escape);
+			for (int32 EscapeIndex = 0; EscapeIndex < EscapeLength; ++EscapeIndex)
+			{
+				PrintPolicy::EmitChar(Output(), CharType(Escape[EscapeIndex]));
+			}
+			RunStart = Index + 1;
+		}
+		WriteUnescaped(Text + RunStart, Length - RunStart);
+		PrintPolicy::EmitChar(Output(), CharType(u'"'));
+	}
+
+	TJsonWriterBuffer<CharType>& Output()
+	{
+		return *Stream;
+	}
+
+	template<class SourceChar>
+	void WriteUnescaped(const SourceChar* Text, int32 Length)
+	{
+		if constexpr (std::is_same_v<SourceChar, CharType>)
+		{
+			PrintPolicy::EmitText(Output(), Text, Length);
+		}
+		else
+		{
+			using FUnit = std::make_unsigned_t<SourceChar>;
+			for (int32 Index = 0; Index < Length; ++Index)
+			{
+				PrintPolicy::EmitChar(Output(), CharType(FUnit(Text[Index])));
+			}
+		}
+	}
+
+};
+
+// The writer whose text reaches a caller's string. Text is collected in the writer's own buffer and
+// delivered to Target only by Close(), which rebuilds Target from everything written so far, so it may be
+// called any number of times. Target must outlive the writer's last Close().
+template<class PrintPolicy = TPrettyJsonPrintPolicy<char16_t>>
+class TJsonStringWriter : public TJsonWriter<char16_t, PrintPolicy>
+{
+	struct FPrivateToken
+	{
+		explicit FPrivateToken() = default;
+	};
+
+public:
+	// Every line after the first is indented by InitialIndent more tabs (pretty layout).
+	static TSharedRef<TJsonStringWriter> Open(FString* Target, int32 InitialIndent = 0)
+	{
+		OSTRELLE_CHECK(Target != nullptr);
+		return MakeShared<TJsonStringWriter>(FPrivateToken(), Target, InitialIndent);
+	}
+
+	// Open() is the way to create one.
+	TJsonStringWriter(FPrivateToken, FString* InTarget, int32 InitialIndent)
+		: TJsonWriter<char16_t, PrintPolicy>(&Buffer, InitialIndent)
+		, Target(InTarget)
+	{
+	}
+
+	bool Close() override
+	{
+		Target->Reset(Buffer.Num());
+		Target->Append(Buffer.GetData(), Buffer.Num());
+		return TJsonWriter<char16_t, PrintPolicy>::Close();
+	}
+
+private:
+	TJsonWriterBuffer<char16_t> Buffer;
+	FString* Target;
+};
