@@ -12,7 +12,7 @@
 namespace
 {
 	// Writes Prefix, ZeroCount zeros and Body, padded with spaces (or zeros between prefix and body
-	// when bZeroFill) to the spec's width.
+	// when bZeroFill) to the conversion's width.
 	template<class BodyChar>
 	void AppendField(FString& Out, const FFormatSpec& Spec, std::string_view Prefix, int32 ZeroCount, const BodyChar* Body, int32 BodyLength, bool bZeroFill)
 	{

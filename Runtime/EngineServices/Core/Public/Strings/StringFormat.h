@@ -220,7 +220,7 @@ namespace StringFormat
 		}
 	}
 
-	// Captures one argument (of decayed type T).
+	// Captures one argument (of the type TArgType gives).
 	template<class T>
 	FFormatArg MakeArg(const T& Value)
 	{
@@ -364,9 +364,17 @@ private:
 	const char16_t* Format;
 };
 
+namespace StringFormat
+{
+	// The type an argument is captured as: arrays (string literals) as pointers to const elements,
+	// everything else decayed.
+	template<class T>
+	using TArgType = std::conditional_t<std::is_array_v<T>, const std::remove_extent_t<T>*, std::decay_t<T>>;
+}
+
 // The format parameter of a variadic formatting function: `TFormatFor<Args...> Format, const Args&...`.
 template<class... Args>
-using TFormatFor = TFormatString<std::decay_t<Args>...>;
+using TFormatFor = TFormatString<StringFormat::TArgType<Args>...>;
 
 namespace StringFormat
 {
@@ -374,7 +382,7 @@ namespace StringFormat
 	template<class... Args>
 	std::array<FFormatArg, sizeof...(Args)> PackArgs(const Args&... Arguments)
 	{
-		return {MakeArg<std::decay_t<Args>>(Arguments)...};
+		return {MakeArg<TArgType<Args>>(Arguments)...};
 	}
 
 	// Appends the formatted text to Out; the entry point behind FString::Printf and the log.
