@@ -1,0 +1,464 @@
+// The export direction of FJsonObjectConverter: reflected data to JSON values, objects and text.
+//
+// The walk is UStructToJsonAttributes (members of one struct level) -> UPropertyToJsonValue (static
+// arrays) -> PropertyElementToJsonValue (the caller's callback, then one rule per property kind), and
+// back into the first two for container elements, nested structs and nested objects. Nothing is kept
+// between calls except the cached wrapper descriptor and the chain of objects being exported on this
+// thread, which is empty whenever no export is running.
+#include "JsonObjectConverter.h"
+
+#include <utility>
+
+#include "Containers/Array.h"
+#include "JsonLog.h"
+#include "JsonObjectWrapper.h"
+#include "Objects/Object.h"
+#include "OstrelleConstants.h"
+#include "Properties/BoolProperty.h"
+#include "Properties/EnumProperty.h"
+#include "Properties/NumericProperty.h"
+#include "Properties/ObjectProperty.h"
+#include "Properties/ScriptContainerHelpers.h"
+#include "Properties/StringProperties.h"
+#include "Properties/StructProperty.h"
+#include "Internationalization/Text.h"
+#include "Serialization/JsonSerializer.h"
+#include "Serialization/JsonWriter.h"
+#include "Time/DateTime.h"
+#include "Types/Class.h"
+#include "Types/Enum.h"
+#include "Types/ScriptStruct.h"
+#include "Values/JsonObject.h"
+#include "Values/JsonValue.h"
+
+namespace
+{
+	// Transient (0x2000) and deprecated (0x20000000) members: left out when the caller excludes nothing.
+	constexpr int64 DefaultExcludeFlags = 0x20002000;
+	// Bits that apply to a struct's own members only, not to container elements or nested struct members.
+	constexpr int64 MemberOnlyIncludeFlags = 0x8008582;
+
+	bool MaskMatchesFlags(int64 Mask, EPropertyFlags PropertyFlags)
+	{
+		return Mask == -1 || (static_cast<uint64>(Mask) & static_cast<uint64>(PropertyFlags)) != 0;
+	}
+
+	int64 ElementIncludeFlags(int64 IncludeFlags)
+	{
+		return IncludeFlags & ~MemberOnlyIncludeFlags;
+	}
+
+	const UStruct* GetWrapperStruct()
+	{
+		static const UStruct* const WrapperStruct = FJsonObjectWrapper::StaticStruct();
+		return WrapperStruct;
+	}
+
+	TSharedPtr<FJsonValue> MakeString(FString&& Text)
+	{
+		return MakeShared<FJsonValueString>(std::move(Text));
+	}
+
+	// The property's own text form of the value: no default, no parent, port flags 0, no export scope.
+	FString ExportPropertyText(const FProperty* Property, const void* Value)
+	{
+		FString Text;
+		Property->ExportTextItem(Text, Value, nullptr, nullptr, EPortFlags::None, nullptr);
+		return Text;
+	}
+
+	TSharedPtr<FJsonValue> EnumValueToJson(const UEnum* Enum, int64 Value)
+	{
+		return MakeString(Enum->GetAuthoredNameStringByValue(Value));
+	}
+
+	TSharedPtr<FJsonValue> NumericToJson(const FNumericProperty* Property, const void* Value)
+	{
+		if (const UEnum* Enum = Property->GetIntPropertyEnum())
+		{
+			return EnumValueToJson(Enum, Property->ReadInt64(Value));
+		}
+		if (Property->IsFloatingPoint())
+		{
+			return MakeShared<FJsonValueNumber>(Property->ReadDouble(Value));
+		}
+		// An integer becomes the nearest double: beyond 2^53 it loses precision.
+		return MakeShared<FJsonValueNumber>(static_cast<double>(Property->ReadInt64(Value)));
+	}
+
+	// Objects whose members are being exported on this thread, outermost first. A reference to one of
+	// them is a cycle: it is written as its reference text instead of being walked again, so the output
+	// stays finite. Shared objects that are not on the chain are exported in full at each reference.
+	thread_local TArray<const UObject*> ObjectsBeingExported;
+
+	class FObjectExportScope
+	{
+	public:
+		explicit FObjectExportScope(const UObject* Object)
+		{
+			ObjectsBeingExported.Add(Object);
+		}
+		~FObjectExportScope()
+		{
+			ObjectsBeingExported.Pop();
+		}
+		FObjectExportScope(const FObjectExportScope&) = delete;
+		FObjectExportScope& operator=(const FObjectExportScope&) = delete;
+	};
+
+	// True (after a Warning) when Object is already being exported further up this thread's walk.
+	bool IsReferenceCycle(const UObject* Object)
+	{
+		if (!ObjectsBeingExported.Contains(Object))
+		{
+			return false;
+		}
+		OSTRELLE_LOG(LogJson, Warning, u"UStructToJsonObject - Reference cycle: '%s' is already being exported; written as a reference",
+			Object->GetPathName());
+		return true;
+	}
+
+	// The members of Object (the non-null reference held at Value), walked as StructType, as a JSON
+	// object value; empty when a member fails. A reference cycle gives the reference's text instead.
+	TSharedPtr<FJsonValue> ObjectToJson(const FObjectProperty* Property, const void* Value, const UObject* Object, const UStruct* StructType,
+		const FString* ClassPathName, int64 IncludeFlags, int64 ExcludeFlags, const ExportValueCallback* ExportCallback)
+	{
+		if (IsReferenceCycle(Object))
+		{
+			return MakeString(ExportPropertyText(Property, Value));
+		}
+		TSharedRef<FJsonObject> JsonObject = MakeShared<FJsonObject>();
+		if (ClassPathName != nullptr)
+		{
+			JsonObject->SetStringField(OstrelleConstants::ClassNameField, *ClassPathName);
+		}
+		FObjectExportScope Scope(Object);
+		if (!FJsonObjectConverter::UStructToJsonAttributes(StructType, Object, JsonObject->Values, IncludeFlags, ExcludeFlags, ExportCallback))
+		{
+			return {};
+		}
+		return MakeShared<FJsonValueObject>(std::move(JsonObject));
+	}
+}
+
+namespace
+{
+	TSharedPtr<FJsonValue> ArrayToJson(FArrayProperty* Property, const void* Value, int64 IncludeFlags, int64 ExcludeFlags,
+		const ExportValueCallback* ExportCallback)
+	{
+		FScriptArrayHelper Helper(Property, Value);
+		TArray<TSharedPtr<FJsonValue>> Elements;
+		Elements.Reserve(Helper.Num());
+		for (int32 Index = 0; Index < Helper.Num(); ++Index)
+		{
+			// An element that converts to nothing is left out; the container itself never fails.
+			if (TSharedPtr<FJsonValue> Element = FJsonObjectConverter::UPropertyToJsonValue(Property->GetInner(), Helper.GetElementPtr(Index),
+					ElementIncludeFlags(IncludeFlags), ExcludeFlags, ExportCallback, Property))
+			{
+				Elements.Add(std::move(Element));
+			}
+		}
+		return MakeShared<FJsonValueArray>(std::move(Elements));
+	}
+
+	TSharedPtr<FJsonValue> SetToJson(FSetProperty* Property, const void* Value, int64 IncludeFlags, int64 ExcludeFlags,
+		const ExportValueCallback* ExportCallback)
+	{
+		FScriptSetHelper Helper(Property, Value);
+		TArray<TSharedPtr<FJsonValue>> Elements;
+		Elements.Reserve(Helper.Num());
+		for (int32 Index = 0; Index < Helper.GetMaxIndex(); ++Index)
+		{
+			if (!Helper.IsValidIndex(Index))
+			{
+				continue;
+			}
+			if (TSharedPtr<FJsonValue> Element = FJsonObjectConverter::UPropertyToJsonValue(Property->GetElementProperty(), Helper.GetElementPtr(Index),
+					ElementIncludeFlags(IncludeFlags), ExcludeFlags, ExportCallback, Property))
+			{
+				Elements.Add(std::move(Element));
+			}
+		}
+		return MakeShared<FJsonValueArray>(std::move(Elements));
+	}
+
+	// The field name of a map pair: the key's JSON text (string, number or boolean), else the key's own
+	// text form, else "Unparsed Key <slot>" after an Error line. Enum and name keys follow the member key
+	// rule; string and number keys keep their spelling.
+	FString MapKeyText(const FMapProperty* MapProperty, const FProperty* KeyProperty, const void* Key, const FJsonValue& KeyValue, int32 SlotIndex)
+	{
+		FString KeyText;
+		if (!KeyValue.TryGetString(KeyText))
+		{
+			KeyText = ExportPropertyText(KeyProperty, Key);
+			if (KeyText.IsEmpty())
+			{
+				OSTRELLE_LOG(LogJson, Error, u"Unable to convert key to string for property %s.", MapProperty->GetAuthoredName());
+				KeyText = FString::Printf(u"Unparsed Key %d", SlotIndex);
+			}
+		}
+		if (KeyProperty->GetKind() == EPropertyKind::Enum || KeyProperty->GetKind() == EPropertyKind::Name)
+		{
+			return FJsonObjectConverter::StandardizeCase(KeyText);
+		}
+		return KeyText;
+	}
+
+	TSharedPtr<FJsonValue> MapToJson(FMapProperty* Property, const void* Value, int64 IncludeFlags, int64 ExcludeFlags,
+		const ExportValueCallback* ExportCallback)
+	{
+		FScriptMapHelper Helper(Property, Value);
+		TSharedRef<FJsonObject> JsonObject = MakeShared<FJsonObject>();
+		const int64 PairIncludeFlags = ElementIncludeFlags(IncludeFlags);
+		for (int32 Index = 0; Index < Helper.GetMaxIndex(); ++Index)
+		{
+			if (!Helper.IsValidIndex(Index))
+			{
+				continue;
+			}
+			const void* Key = Helper.GetKeyPtr(Index);
+			TSharedPtr<FJsonValue> KeyValue =
+				FJsonObjectConverter::UPropertyToJsonValue(Property->GetKeyProperty(), Key, PairIncludeFlags, ExcludeFlags, ExportCallback, Property);
+			TSharedPtr<FJsonValue> PairValue = FJsonObjectConverter::UPropertyToJsonValue(Property->GetValueProperty(), Helper.GetValuePtr(Index),
+				PairIncludeFlags, ExcludeFlags, ExportCallback, Property);
+			// A pair whose key or value converts to nothing is left out, without a message.
+			if (KeyValue && PairValue)
+			{
+				// Keys equal up to ASCII case address one field: the pair visited later gives its value.
+				JsonObject->Values.Add(MapKeyText(Property, Property->GetKeyProperty(), Key, *KeyValue, Index), std::move(PairValue));
+			}
+		}
+		return MakeShared<FJsonValueObject>(std::move(JsonObject));
+	}
+
+	TSharedPtr<FJsonValue> StructToJson(const FStructProperty* Property, const void* Value, int64 IncludeFlags, int64 ExcludeFlags,
+		const ExportValueCallback* ExportCallback)
+	{
+		UScriptStruct* Struct = Property->GetStruct();
+		UScriptStruct::ICppStructOps* StructOps = Struct->GetCppStructOps();
+		// A struct with its own text export is written as that text; the wrapper is always an object.
+		if (Struct != GetWrapperStruct() && StructOps->HasExportTextItem())
+		{
+			FString Text;
+			StructOps->ExportTextItem(Text, Value, nullptr, nullptr, 0, nullptr);
+			return MakeString(std::move(Text));
+		}
+		TSharedRef<FJsonObject> JsonObject = MakeShared<FJsonObject>();
+		if (!FJsonObjectConverter::UStructToJsonAttributes(Struct, Value, JsonObject->Values, ElementIncludeFlags(IncludeFlags), ExcludeFlags, ExportCallback))
+		{
+			return {};
+		}
+		return MakeShared<FJsonValueObject>(std::move(JsonObject));
+	}
+
+	bool HasNestedObjectFlag(const FProperty* Property)
+	{
+		return Property != nullptr && Property->HasAnyPropertyFlags(EPropertyFlags::NestedObject);
+	}
+
+	// A reference is written as a nested object (its class path under "_ClassName" first, then the
+	// members of its runtime class) when the property or its container carries the nested-object flag;
+	// otherwise, and for null, as the reference's text.
+	TSharedPtr<FJsonValue> ObjectReferenceToJson(const FObjectProperty* Property, const void* Value, int64 IncludeFlags, int64 ExcludeFlags,
+		const ExportValueCallback* ExportCallback, const FProperty* ContainerProperty)
+	{
+		const UObject* Object = Property->GetObjectPropertyValue(Value);
+		if (Object == nullptr || !(HasNestedObjectFlag(Property) || HasNestedObjectFlag(ContainerProperty)))
+		{
+			return MakeString(ExportPropertyText(Property, Value));
+		}
+		const FString ClassPathName = Object->GetClass()->GetPathName();
+		return ObjectToJson(Property, Value, Object, Object->GetClass(), &ClassPathName, IncludeFlags, ExcludeFlags, ExportCallback);
+	}
+
+	// One value (never a whole static array): the caller's callback first, then the rule of its kind.
+	TSharedPtr<FJsonValue> PropertyElementToJsonValue(FProperty* Property, const void* Value, int64 IncludeFlags, int64 ExcludeFlags,
+		const ExportValueCallback* ExportCallback, FProperty* ContainerProperty)
+	{
+		if (ExportCallback != nullptr && ExportCallback->IsBound())
+		{
+			// An empty result hands the value to the built-in rules, as if there were no callback.
+			if (TSharedPtr<FJsonValue> CustomValue = ExportCallback->Execute(Property, Value))
+			{
+				return CustomValue;
+			}
+		}
+
+		switch (Property->GetKind())
+		{
+		case EPropertyKind::Enum:
+		{
+			const FEnumProperty* EnumProperty = static_cast<const FEnumProperty*>(Property);
+			return EnumValueToJson(EnumProperty->GetEnum(), EnumProperty->GetUnderlyingProperty()->ReadInt64(Value));
+		}
+		case EPropertyKind::Int8:
+		case EPropertyKind::Int16:
+		case EPropertyKind::Int32:
+		case EPropertyKind::Int64:
+		case EPropertyKind::UInt8:
+		case EPropertyKind::UInt16:
+		case EPropertyKind::UInt32:
+		case EPropertyKind::UInt64:
+		case EPropertyKind::Float:
+		case EPropertyKind::Double:
+			return NumericToJson(static_cast<const FNumericProperty*>(Property), Value);
+		case EPropertyKind::Bool:
+			return MakeShared<FJsonValueBoolean>(static_cast<const FBoolProperty*>(Property)->GetPropertyValue(Value));
+		case EPropertyKind::String:
+			return MakeShared<FJsonValueString>(*static_cast<const FString*>(Value));
+		case EPropertyKind::Text:
+			return MakeShared<FJsonValueString>(static_cast<const FText*>(Value)->ToString());
+		case EPropertyKind::Array:
+			return ArrayToJson(static_cast<FArrayProperty*>(Property), Value, IncludeFlags, ExcludeFlags, ExportCallback);
+		case EPropertyKind::Set:
+			return SetToJson(static_cast<FSetProperty*>(Property), Value, IncludeFlags, ExcludeFlags, ExportCallback);
+		case EPropertyKind::Map:
+			return MapToJson(static_cast<FMapProperty*>(Property), Value, IncludeFlags, ExcludeFlags, ExportCallback);
+		case EPropertyKind::Struct:
+			return StructToJson(static_cast<const FStructProperty*>(Property), Value, IncludeFlags, ExcludeFlags, ExportCallback);
+		case EPropertyKind::Object:
+			return ObjectReferenceToJson(static_cast<const FObjectProperty*>(Property), Value, IncludeFlags, ExcludeFlags, ExportCallback,
+				ContainerProperty);
+		case EPropertyKind::Name:
+			break;
+		}
+		// Every other kind is written as its own text form.
+		return MakeString(ExportPropertyText(Property, Value));
+	}
+
+	TSharedPtr<FJsonValue> WriteIso8601Date(FProperty* Property, const void* Value)
+	{
+		const FStructProperty* StructProperty = CastField<FStructProperty>(Property);
+		if (StructProperty == nullptr || StructProperty->GetStruct()->GetFName() != OstrelleConstants::DateTimeStructName)
+		{
+			return {};
+		}
+		return MakeString(static_cast<const FDateTime*>(Value)->ToIso8601());
+	}
+
+	template<class PrintPolicy>
+	bool WriteJsonText(const TSharedRef<FJsonObject>& JsonObject, FString& OutJsonText, int32 InitialIndent)
+	{
+		TSharedRef<TJsonStringWriter<PrintPolicy>> Writer = TJsonStringWriter<PrintPolicy>::Open(&OutJsonText, InitialIndent);
+		return FJsonSerializer::WriteObject(JsonObject, *Writer, true);
+	}
+}
+
+const ExportValueCallback FJsonObjectConverter::ExportCallback_WriteISO8601Dates = ExportValueCallback::CreateStatic(&WriteIso8601Date);
+
+FString FJsonObjectConverter::StandardizeCase(const FString& StringIn)
+{
+	FString Result = StringIn;
+	if (!Result.IsEmpty() && Result[0] >= u'A' && Result[0] <= u'Z')
+	{
+		Result[0] = static_cast<char16_t>(Result[0] + (u'a' - u'A'));
+	}
+	Result.ReplaceInline(u"ID", u"Id", ESearchCase::CaseSensitive);
+	return Result;
+}
+
+bool FJsonObjectConverter::UStructToJsonObject(const UStruct* StructType, const void* StructData, TSharedRef<FJsonObject> TargetObject,
+	int64 IncludeFlags, int64 ExcludeFlags, const ExportValueCallback* ExportCallback)
+{
+	return UStructToJsonAttributes(StructType, StructData, TargetObject->Values, IncludeFlags, ExcludeFlags, ExportCallback);
+}
+
+bool FJsonObjectConverter::UStructToJsonAttributes(const UStruct* StructType, const void* StructData,
+	TMap<FString, TSharedPtr<FJsonValue>>& OutAttributes, int64 IncludeFlags, int64 ExcludeFlags, const ExportValueCallback* ExportCallback)
+{
+	const int64 EffectiveExcludeFlags = ExcludeFlags == 0 ? DefaultExcludeFlags : ExcludeFlags;
+
+	// A wrapper stands for the JSON object it holds; flags and callback play no part.
+	if (StructType == GetWrapperStruct())
+	{
+		const FJsonObjectWrapper* Wrapper = static_cast<const FJsonObjectWrapper*>(StructData);
+		if (Wrapper->ParsedObject && &Wrapper->ParsedObject->Values != &OutAttributes)
+		{
+			OutAttributes = Wrapper->ParsedObject->Values;
+		}
+		return true;
+	}
+	if (StructType == nullptr || EffectiveExcludeFlags == -1)
+	{
+		return true;
+	}
+
+	for (FProperty* Property : StructType->GetProperties())
+	{
+		if ((IncludeFlags != 0 && !MaskMatchesFlags(IncludeFlags, Property->GetPropertyFlags()))
+			|| MaskMatchesFlags(EffectiveExcludeFlags, Property->GetPropertyFlags()))
+		{
+			continue;
+		}
+		TSharedPtr<FJsonValue> Value =
+			UPropertyToJsonValue(Property, Property->GetValueAddress(StructData), IncludeFlags, EffectiveExcludeFlags, ExportCallback, nullptr);
+		if (!Value)
+		{
+			OSTRELLE_LOG(LogJson, Error, u"UStructToJsonObject - Unhandled property type '%s': %s", Property->GetClass()->GetNameChars(),
+				Property->GetPathName());
+			return false;
+		}
+		OutAttributes.Add(StandardizeCase(Property->GetAuthoredName()), std::move(Value));
+	}
+	return true;
+}
+
+TSharedPtr<FJsonValue> FJsonObjectConverter::UPropertyToJsonValue(FProperty* Property, const void* Value, int64 IncludeFlags, int64 ExcludeFlags,
+	const ExportValueCallback* ExportCallback, FProperty* ContainerProperty)
+{
+	if (Property->GetArrayDim() == 1)
+	{
+		return PropertyElementToJsonValue(Property, Value, IncludeFlags, ExcludeFlags, ExportCallback, ContainerProperty);
+	}
+	TArray<TSharedPtr<FJsonValue>> Elements;
+	Elements.Reserve(Property->GetArrayDim());
+	for (int32 Index = 0; Index < Property->GetArrayDim(); ++Index)
+	{
+		const void* ElementValue = static_cast<const uint8*>(Value) + static_cast<int64>(Index) * Property->GetElementSize();
+		TSharedPtr<FJsonValue> Element = PropertyElementToJsonValue(Property, ElementValue, IncludeFlags, ExcludeFlags, ExportCallback, ContainerProperty);
+		// An element without a value makes the whole member convert to nothing, so that it fails as any
+		// member does and no array with a hole reaches the writer.
+		if (!Element)
+		{
+			return {};
+		}
+		Elements.Add(std::move(Element));
+	}
+	return MakeShared<FJsonValueArray>(std::move(Elements));
+}
+
+bool FJsonObjectConverter::UStructToJsonObjectString(const UStruct* StructType, const void* StructData, FString& OutJsonText, int64 IncludeFlags,
+	int64 ExcludeFlags, int32 InitialIndent, const ExportValueCallback* ExportCallback, bool bPretty)
+{
+	TSharedRef<FJsonObject> JsonObject = MakeShared<FJsonObject>();
+	if (!UStructToJsonAttributes(StructType, StructData, JsonObject->Values, IncludeFlags, ExcludeFlags, ExportCallback))
+	{
+		return false;
+	}
+	const bool bWritten = bPretty ? WriteJsonText<TPrettyJsonPrintPolicy<char16_t>>(JsonObject, OutJsonText, InitialIndent)
+								  : WriteJsonText<TCondensedJsonPrintPolicy<char16_t>>(JsonObject, OutJsonText, InitialIndent);
+	if (!bWritten)
+	{
+		OSTRELLE_LOG(LogJson, Warning, u"UStructToJsonObjectString - Unable to write out JSON");
+		return false;
+	}
+	return true;
+}
+
+TSharedPtr<FJsonValue> FJsonObjectConverter::ObjectJsonCallback(FProperty* Property, const void* Value)
+{
+	const FObjectProperty* ObjectProperty = CastField<FObjectProperty>(Property);
+	if (ObjectProperty == nullptr || ObjectProperty->HasAnyFlags(EObjectFlags::Native))
+	{
+		return {};
+	}
+	// A null reference has no members to walk: the built-in rules write its text form.
+	const UObject* Object = ObjectProperty->GetObjectPropertyValue(Value);
+	if (Object == nullptr)
+	{
+		return {};
+	}
+	// The caller's flags and callback stop here: below, the default masks and this callback apply.
+	const ExportValueCallback FollowReferences = ExportValueCallback::CreateStatic(&ObjectJsonCallback);
+	return ObjectToJson(ObjectProperty, Value, Object, ObjectProperty->GetPropertyClass(), nullptr, 0, 0, &FollowReferences);
+}
