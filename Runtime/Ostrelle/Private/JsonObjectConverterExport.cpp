@@ -91,40 +91,42 @@ namespace
 	// stays finite. Shared objects that are not on the chain are exported in full at each reference.
 	thread_local TArray<const UObject*> ObjectsBeingExported;
 
+	// Keeps the object whose members a struct walk visits (the walk of a class) on the chain.
 	class FObjectExportScope
 	{
 	public:
-		explicit FObjectExportScope(const UObject* Object)
+		FObjectExportScope(const UStruct* StructType, const void* StructData)
+			: Object(StructType->IsA<UClass>() ? static_cast<const UObject*>(StructData) : nullptr)
 		{
-			ObjectsBeingExported.Add(Object);
+			if (Object != nullptr)
+			{
+				ObjectsBeingExported.Add(Object);
+			}
 		}
 		~FObjectExportScope()
 		{
-			ObjectsBeingExported.Pop();
+			if (Object != nullptr)
+			{
+				ObjectsBeingExported.Pop();
+			}
 		}
 		FObjectExportScope(const FObjectExportScope&) = delete;
 		FObjectExportScope& operator=(const FObjectExportScope&) = delete;
+
+	private:
+		const UObject* Object;
 	};
 
-	// True (after a Warning) when Object is already being exported further up this thread's walk.
-	bool IsReferenceCycle(const UObject* Object)
-	{
-		if (!ObjectsBeingExported.Contains(Object))
-		{
-			return false;
-		}
-		OSTRELLE_LOG(LogJson, Warning, u"UStructToJsonObject - Reference cycle: '%s' is already being exported; written as a reference",
-			Object->GetPathName());
-		return true;
-	}
-
 	// The members of Object (the non-null reference held at Value), walked as StructType, as a JSON
-	// object value; empty when a member fails. A reference cycle gives the reference's text instead.
+	// object value; empty when a member fails. A reference cycle gives the reference's text instead,
+	// after a Warning.
 	TSharedPtr<FJsonValue> ObjectToJson(const FObjectProperty* Property, const void* Value, const UObject* Object, const UStruct* StructType,
 		const FString* ClassPathName, int64 IncludeFlags, int64 ExcludeFlags, const ExportValueCallback* ExportCallback)
 	{
-		if (IsReferenceCycle(Object))
+		if (ObjectsBeingExported.Contains(Object))
 		{
+			OSTRELLE_LOG(LogJson, Warning, u"UStructToJsonObject - Reference cycle: '%s' is already being exported; written as a reference",
+				Object->GetPathName());
 			return MakeString(ExportPropertyText(Property, Value));
 		}
 		TSharedRef<FJsonObject> JsonObject = MakeShared<FJsonObject>();
@@ -132,7 +134,6 @@ namespace
 		{
 			JsonObject->SetStringField(OstrelleConstants::ClassNameField, *ClassPathName);
 		}
-		FObjectExportScope Scope(Object);
 		if (!FJsonObjectConverter::UStructToJsonAttributes(StructType, Object, JsonObject->Values, IncludeFlags, ExcludeFlags, ExportCallback))
 		{
 			return {};
@@ -383,6 +384,7 @@ bool FJsonObjectConverter::UStructToJsonAttributes(const UStruct* StructType, co
 		return true;
 	}
 
+	const FObjectExportScope ObjectScope(StructType, StructData);
 	for (FProperty* Property : StructType->GetProperties())
 	{
 		if ((IncludeFlags != 0 && !MaskMatchesFlags(IncludeFlags, Property->GetPropertyFlags()))
