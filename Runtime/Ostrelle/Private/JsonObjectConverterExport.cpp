@@ -240,8 +240,13 @@ namespace
 		// A struct with its own text export is written as that text; the wrapper is always an object.
 		if (Struct != GetWrapperStruct() && StructOps->HasExportTextItem())
 		{
+			// An export that reports failure gives no value, so the member fails instead of being
+			// written as whatever partial text the export left.
 			FString Text;
-			StructOps->ExportTextItem(Text, Value, nullptr, nullptr, 0, nullptr);
+			if (!StructOps->ExportTextItem(Text, Value, nullptr, nullptr, 0, nullptr))
+			{
+				return {};
+			}
 			return MakeString(std::move(Text));
 		}
 		TSharedRef<FJsonObject> JsonObject = MakeShared<FJsonObject>();
