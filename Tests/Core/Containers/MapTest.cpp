@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "Ownership/SharedPointer.h"
+#include "Strings/String.h"
 #include "TestText.h"
 #include "TrackedElement.h"
 
@@ -167,6 +169,8 @@ TEST(Map, EntriesAreDestroyedOnceAndCopiesShareValues)
 
 TEST(Map, ScriptLayoutMatchesPairs)
 {
+	// Reflection treats the address of any map as an FScriptMap.
+	static_assert(std::is_standard_layout_v<TMap<int32, FTestText>> && sizeof(TMap<int32, FTestText>) == sizeof(FScriptMap));
 	struct alignas(16) FWideValue
 	{
 		int64 Parts[3];
@@ -180,6 +184,27 @@ TEST(Map, ScriptLayoutMatchesPairs)
 	EXPECT_EQ(reinterpret_cast<uint8*>(&Entry->Value) - reinterpret_cast<uint8*>(Entry), Layout.ValueOffset);
 	EXPECT_EQ(static_cast<uint8*>(Script.GetData(Index, Layout.SetLayout)) + Layout.ValueOffset, reinterpret_cast<uint8*>(Map.Find(1)));
 	EXPECT_EQ(Layout.ValueOffset, 16);
+}
+
+TEST(Map, FStringKeysMatchWithoutRegardToAsciiCase)
+{
+	TMap<FString, TSharedPtr<int32>> Fields;
+	Fields.Add(FString(u"Name"), MakeShared<int32>(1));
+	Fields.Add(FString(u"b"), MakeShared<int32>(2));
+	const TSharedPtr<int32> Replaced = Fields[FString(u"NAME")];
+	Fields.Add(FString(u"name"), MakeShared<int32>(3));
+	EXPECT_TRUE(Replaced.IsUnique());
+	Fields.Remove(FString(u"B"));
+	Fields.Add(FString(u"c"), MakeShared<int32>(4));
+	Fields.Add(FString(u"\u00c9t\u00e9"), MakeShared<int32>(5));
+	EXPECT_FALSE(Fields.Contains(FString(u"\u00e9t\u00e9")));
+
+	std::vector<std::pair<std::u16string, int32>> Entries;
+	for (const auto& Pair : Fields)
+	{
+		Entries.emplace_back(std::u16string(Pair.Key.View()), *Pair.Value);
+	}
+	EXPECT_EQ(Entries, (FEntries{{u"name", 3}, {u"c", 4}, {u"\u00c9t\u00e9", 5}}));
 }
 
 TEST(MapDeathTest, IndexingAMissingKeyIsChecked)

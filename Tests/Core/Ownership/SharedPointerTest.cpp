@@ -53,6 +53,12 @@ namespace
 		int32 Value = 3;
 	};
 
+	// Asks for a shared reference to itself while its last one is being released.
+	struct FResurrecting : TSharedFromThis<FResurrecting>
+	{
+		~FResurrecting() { AsShared(); }
+	};
+
 	struct FAggregate
 	{
 		int32 A;
@@ -276,4 +282,6 @@ TEST(SharedPointerDeathTest, ChecksEmptyPointersAndDeadObjects)
 	EXPECT_DEATH(*Empty, "IsValid\\(\\)");
 	FSelfAware Unowned;
 	EXPECT_DEATH(Unowned.AsShared(), "Shared.IsValid\\(\\)");
+	// The count never rises again from zero: the dying object cannot be shared again.
+	EXPECT_DEATH(MakeShared<FResurrecting>(), "Shared.IsValid\\(\\)");
 }

@@ -1,0 +1,1 @@
+ostrelle_add_benchmark(CoreBenchmarks SOURCES CoreBenchmarks.cpp DEPENDS Ostrelle::Core)
