@@ -131,9 +131,10 @@ private:
 	int32 Capacity = 0;
 };
 
-// What both layouts write alike: characters and texts as they are.
+// What both layouts write alike: characters and texts as they are. The policies are visible outside the
+// library because the serializer's writing functions are instantiated for them there.
 template<class CharType>
-struct TJsonPrintPolicyBase
+struct OSTRELLE_JSON_EXPORT TJsonPrintPolicyBase
 {
 	using FOutput = TJsonWriterBuffer<CharType>;
 
@@ -150,7 +151,7 @@ struct TJsonPrintPolicyBase
 
 // Line breaks (LF only), one tab per level of indentation, and spaces after colons and around short values.
 template<class CharType>
-struct TPrettyJsonPrintPolicy : TJsonPrintPolicyBase<CharType>
+struct OSTRELLE_JSON_EXPORT TPrettyJsonPrintPolicy : TJsonPrintPolicyBase<CharType>
 {
 	using typename TJsonPrintPolicyBase<CharType>::FOutput;
 
@@ -173,7 +174,7 @@ struct TPrettyJsonPrintPolicy : TJsonPrintPolicyBase<CharType>
 
 // No white space at all.
 template<class CharType>
-struct TCondensedJsonPrintPolicy : TJsonPrintPolicyBase<CharType>
+struct OSTRELLE_JSON_EXPORT TCondensedJsonPrintPolicy : TJsonPrintPolicyBase<CharType>
 {
 	using typename TJsonPrintPolicyBase<CharType>::FOutput;
 

@@ -1,0 +1,218 @@
+#include "Serialization/JsonReader.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "../JsonTestSupport.h"
+
+namespace
+{
+	struct FReadCase
+	{
+		const char* Description;
+		const char* Input;
+		const char* Events;
+	};
+
+	void ExpectEvents(std::initializer_list<FReadCase> Cases)
+	{
+		for (const FReadCase& Case : Cases)
+		{
+			EXPECT_EQ(JsonTest::ReadEvents(Case.Input), Case.Events) << Case.Description << ": " << Case.Input;
+		}
+	}
+}
+
+TEST(JsonReader, DocumentsAndTheirEvents)
+{
+	ExpectEvents({
+		{"empty object", "{}", "{ }"},
+		{"trailing white space", "{} \t\r\n", "{ }"},
+		{"members of every kind", R"({"a":1,"b":[true,null,"x"],"c":{}})", R"({ a=1 b=[ true null "x" ] c={ } })"},
+		{"nested arrays", "[[1],[2,[3]]]", "[ [ 1 ] [ 2 [ 3 ] ] ]"},
+		{"white space between tokens", "[\t1\r\n,\n2 ]", "[ 1 2 ]"},
+		{"numbers keep their text", "[1e5, -0.5E+2, 0, -0, 0.25, 123456789012345678901]",
+			"[ 1e5 -0.5E+2 0 -0 0.25 123456789012345678901 ]"},
+		{"words in any letter case", "[TRUE, Null, fAlSe]", "[ true null false ]"},
+		{"comma before the closing bracket", "[1,]", "[ 1 ]"},
+		{"member without a value", R"({"a":})", "{ a=}"},
+		{"empty member name", R"({"":1,"":"x"})", R"({ 1 "x" })"},
+		{"escapes", R"(["\"\\\/\b\f\n\r\t"])", "[ \"\"\\/\b\f\n\r\t\" ]"},
+		{"unicode escape", R"(["\u0041\u00e9"])", "[ \"A\xC3\xA9\" ]"},
+		{"escaped surrogate pair", R"(["\ud83d\ude00"])", "[ \"\xF0\x9F\x98\x80\" ]"},
+		{"control characters pass unescaped", "[\"a\nb\x01\"]", "[ \"a\nb\x01\" ]"},
+		{"non-ASCII text", "{\"\xC3\xA9t\xC3\xA9\":\"\xE6\x97\xA5\xE6\x9C\xAC\"}", "{ \xC3\xA9t\xC3\xA9=\"\xE6\x97\xA5\xE6\x9C\xAC\" }"},
+	});
+}
+
+TEST(JsonReader, ErrorsWithTheirPositions)
+{
+	ExpectEvents({
+		{"white space only", "   ", "!Invalid Json Token. Line: 1 Ch: 3"},
+		{"input after the root", "{}x", "{ } !Unexpected additional input found. Line: 1 Ch: 2"},
+		{"input after the root on a later line", "[1]\n\nx", "[ 1 ] !Unexpected additional input found. Line: 3 Ch: 0"},
+		{"second root", R"({"a":1}{})", "{ a=1 } !Unexpected additional input found. Line: 1 Ch: 7"},
+		{"unclosed object", "{", "{ !Improperly formatted. Line: 1 Ch: 1"},
+		{"unclosed object after a member", R"({"a":"x")", R"({ a="x" !Improperly formatted. Line: 1 Ch: 8)"},
+		{"scalar root", "true", "!Open Curly or Square Brace token expected, but not found. Line: 1 Ch: 4"},
+		{"string root", R"("a")", "!Open Curly or Square Brace token expected, but not found. Line: 1 Ch: 3"},
+		{"number root", "5", "!Number Token Abruptly Ended. Line: 1 Ch: 1"},
+		{"closing bracket as root", "]", "!Unknown state reached while parsing Json token. Line: 1 Ch: 1"},
+		{"missing comma in array", "[1 2]", "[ 1 !Comma token expected, but not found. Line: 1 Ch: 4"},
+		{"missing comma in object", R"({"a":1 "b":2})", "{ a=1 !Comma token expected, but not found. Line: 1 Ch: 10"},
+		{"leading comma in array", "[,1]", "[ !Unknown Error Occurred Line: 1 Ch: 2"},
+		{"double comma in array", "[1,,2]", "[ 1 !Unknown Error Occurred Line: 1 Ch: 4"},
+		{"colon as a member value", R"({"a"::1})", "{ !Unknown Error Occurred Line: 1 Ch: 6"},
+		{"comma before the closing brace", R"({"a":1,})", "{ a=1 !String token expected, but not found. Line: 1 Ch: 8"},
+		{"unquoted name starting like no word", "{a:1}", "{ !Invalid Json Token. Line: 1 Ch: 2"},
+		{"unquoted name starting like a word", "{name:1}",
+			"{ !Invalid Json Token. Check that your member names have quotes around them! Line: 1 Ch: 5"},
+		{"truncated word", "[nul]", "[ !Invalid Json Token. Check that your member names have quotes around them! Line: 1 Ch: 4"},
+		{"missing colon", R"({"a" 1})", "{ !Colon token expected, but not found. Line: 1 Ch: 6"},
+		{"number at the end of the input", "[1", "[ !Number Token Abruptly Ended. Line: 1 Ch: 2"},
+		{"number member at the end of the input", R"({"a":1)", "{ !Number Token Abruptly Ended. Line: 1 Ch: 6"},
+		{"lone minus", "[-]", "[ !Poorly formed Json Number Token. Line: 1 Ch: 2"},
+		{"leading zero", "[01]", "[ !Poorly formed Json Number Token. Line: 1 Ch: 3"},
+		{"plus sign", "[+1]", "[ !Poorly formed Json Number Token. Line: 1 Ch: 2"},
+		{"leading point", "[.5]", "[ !Poorly formed Json Number Token. Line: 1 Ch: 2"},
+		{"exponent mark first", "[e]", "[ !Poorly formed Json Number Token. Line: 1 Ch: 2"},
+		{"point without digits", "[1.]", "[ !Poorly formed Json Number Token. Line: 1 Ch: 3"},
+		{"exponent without digits", "[1e]", "[ !Poorly formed Json Number Token. Line: 1 Ch: 3"},
+		{"bad escape", R"(["\x"])", "[ !Bad Json escaped char. Line: 1 Ch: 4"},
+		{"bad hexadecimal digit", R"(["\u00G0"])", "[ !Invalid Hexadecimal digit parsed. Line: 1 Ch: 7"},
+		{"unterminated string", R"(["abc)", "[ !String Token Abruptly Ended. Line: 1 Ch: 5"},
+		{"input ends after a backslash", R"(["abc\)", "[ !String Token Abruptly Ended. Line: 1 Ch: 6"},
+		{"input ends inside a unicode escape", R"(["\u12)", "[ !String Token Abruptly Ended. Line: 1 Ch: 6"},
+		{"input ends after an escape", R"(["\n)", "[ !String Token Abruptly Ended. Line: 1 Ch: 4"},
+		{"lines count line feeds", "[\n\nx", "[ !Invalid Json Token. Line: 3 Ch: 1"},
+		{"line feeds inside strings do not count", "[\"a\nb\", x]", "[ \"a\nb\" !Invalid Json Token. Line: 1 Ch: 9"},
+		{"input ends after a line feed", "[1\n", "[ 1 !Invalid Json Token. Line: 2 Ch: 0"},
+		{"input ends after white space", "[1, ", "[ 1 !Invalid Json Token. Line: 1 Ch: 4"},
+	});
+}
+
+// A closing bracket of the other kind never closes a container; where the ordinary steps fail first,
+// their message stands.
+TEST(JsonReader, MismatchedClosersAreErrors)
+{
+	ExpectEvents({
+		{"brace closing an array", "[}", "[ !Mismatched closing token. Line: 1 Ch: 2"},
+		{"brace after an element", "[1,}", "[ 1 !Mismatched closing token. Line: 1 Ch: 4"},
+		{"brace after a nested array", "[[1],}", "[ [ 1 ] !Mismatched closing token. Line: 1 Ch: 6"},
+		{"bracket as a member value", R"({"a":])", "{ !Mismatched closing token. Line: 1 Ch: 6"},
+		{"bracket as the first member", "{]", "{ !String token expected, but not found. Line: 1 Ch: 2"},
+		{"brace without a comma", "[1}", "[ 1 !Comma token expected, but not found. Line: 1 Ch: 3"},
+		{"matching closers still work", R"({"a":[{}],"b":{"c":[]}})", "{ a=[ { } ] b={ c=[ ] } }"},
+	});
+}
+
+TEST(JsonReader, NullCharacterIsAnInvalidToken)
+{
+	const char16_t Text[] = {u'[', 0, u']'};
+	EXPECT_EQ(JsonTest::ReadEvents(FString(Text, 3)), "[ !Invalid Json Token. Line: 1 Ch: 2");
+}
+
+TEST(JsonReader, EmptyTextHasNoStream)
+{
+	FJsonStringReader Reader(FString{});
+	EJsonReadEvent Event = EJsonReadEvent::ObjectOpened;
+	EXPECT_TRUE(Reader.Advance(Event));
+	EXPECT_EQ(Event, EJsonReadEvent::ReadError);
+	EXPECT_EQ(Reader.GetErrorText().ToUtf8(), "Null Stream Line: 1 Ch: 0");
+	Event = EJsonReadEvent::ObjectOpened;
+	EXPECT_FALSE(Reader.Advance(Event));
+	EXPECT_EQ(Event, EJsonReadEvent::ReadError);
+}
+
+TEST(JsonReader, FirstErrorIsSticky)
+{
+	FJsonStringReader Reader(FString(u"[1 2] ]"));
+	EJsonReadEvent Event = EJsonReadEvent::ReadError;
+	while (Reader.Advance(Event))
+	{
+	}
+	EXPECT_EQ(Event, EJsonReadEvent::ReadError);
+	EXPECT_EQ(Reader.GetErrorText().ToUtf8(), "Comma token expected, but not found. Line: 1 Ch: 4");
+	EXPECT_FALSE(Reader.Advance(Event));
+	EXPECT_EQ(Reader.GetErrorText().ToUtf8(), "Comma token expected, but not found. Line: 1 Ch: 4");
+}
+
+TEST(JsonReader, CompleteDocumentEndsWithoutTouchingTheEvent)
+{
+	FJsonStringReader Reader(FString(u"[] "));
+	EJsonReadEvent Event = EJsonReadEvent::ReadError;
+	EXPECT_TRUE(Reader.Advance(Event));
+	EXPECT_EQ(Event, EJsonReadEvent::ArrayOpened);
+	EXPECT_TRUE(Reader.Advance(Event));
+	EXPECT_EQ(Event, EJsonReadEvent::ArrayClosed);
+	Event = EJsonReadEvent::NullRead;
+	EXPECT_FALSE(Reader.Advance(Event));
+	EXPECT_EQ(Event, EJsonReadEvent::NullRead);
+	EXPECT_TRUE(Reader.GetErrorText().IsEmpty());
+}
+
+TEST(JsonReader, ValuesOfScalarEvents)
+{
+	FJsonStringReader Reader(FString(u"{\"n\":-2.5e3,\"b\":false,\"s\":\"\\ud800x\"}"));
+	EJsonReadEvent Event = EJsonReadEvent::ReadError;
+	ASSERT_TRUE(Reader.Advance(Event));
+	ASSERT_TRUE(Reader.Advance(Event));
+	ASSERT_EQ(Event, EJsonReadEvent::NumberRead);
+	EXPECT_EQ(Reader.GetMemberName(), u"n");
+	EXPECT_EQ(Reader.GetNumberValue(), -2500.0);
+	EXPECT_EQ(Reader.GetNumberText(), u"-2.5e3");
+	ASSERT_TRUE(Reader.Advance(Event));
+	ASSERT_EQ(Event, EJsonReadEvent::BooleanRead);
+	EXPECT_FALSE(Reader.GetBoolValue());
+	ASSERT_TRUE(Reader.Advance(Event));
+	ASSERT_EQ(Event, EJsonReadEvent::StringRead);
+	// A lone surrogate stays as its code unit.
+	const char16_t Expected[] = {0xD800, u'x'};
+	EXPECT_EQ(Reader.GetStringValue(), FString(Expected, 2));
+}
+
+TEST(JsonReader, NumbersAreCorrectlyRounded)
+{
+	struct FNumberCase
+	{
+		const char16_t* Text;
+		double Expected;
+	};
+	const FNumberCase Cases[] = {
+		{u"0.1", 0.1},
+		{u"-0", -0.0},
+		{u"9007199254740993", 9007199254740992.0},
+		{u"18446744073709551615", 18446744073709551615.0},
+		{u"2.2250738585072014e-308", 2.2250738585072014e-308},
+		{u"4.9e-324", 4.9e-324},
+		{u"1e400", HUGE_VAL},
+		{u"-1e400", -HUGE_VAL},
+		{u"1e-400", 0.0},
+		{u"0.30000000000000004", 0.30000000000000004},
+		{u"123456789012345678901234567890", 123456789012345678901234567890.0},
+	};
+	for (const FNumberCase& Case : Cases)
+	{
+		FJsonStringReader Reader(FString(u"[") + Case.Text + u"]");
+		EJsonReadEvent Event = EJsonReadEvent::ReadError;
+		ASSERT_TRUE(Reader.Advance(Event));
+		ASSERT_TRUE(Reader.Advance(Event));
+		ASSERT_EQ(Event, EJsonReadEvent::NumberRead) << FString(Case.Text).ToUtf8();
+		const double Number = Reader.GetNumberValue();
+		EXPECT_EQ(Number, Case.Expected) << FString(Case.Text).ToUtf8();
+		EXPECT_EQ(std::signbit(Number), std::signbit(Case.Expected)) << FString(Case.Text).ToUtf8();
+	}
+}
+
+TEST(JsonReaderDeathTest, AccessorsCheckTheCurrentToken)
+{
+	FJsonStringReader Reader(FString(u"[1]"));
+	EJsonReadEvent Event = EJsonReadEvent::ReadError;
+	Reader.Advance(Event);
+	Reader.Advance(Event);
+	EXPECT_DEATH(Reader.GetStringValue(), "CurrentToken == EJsonToken::String");
+	EXPECT_DEATH(Reader.GetBoolValue(), R"(\(CurrentToken == EJsonToken::True\) \|\| \(CurrentToken == EJsonToken::False\))");
+	Reader.Advance(Event);
+	EXPECT_DEATH(Reader.GetNumberValue(), "CurrentToken == EJsonToken::Number");
+}

@@ -1,0 +1,185 @@
+#include "Serialization/JsonSerializer.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "../JsonTestSupport.h"
+#include "Diagnostics/LogCapture.h"
+#include "JsonLog.h"
+
+using namespace JsonTest;
+
+namespace
+{
+	struct FLayoutCase
+	{
+		const char* Description;
+		TSharedRef<FJsonObject> Document;
+		std::string Pretty;
+		std::string Condensed;
+	};
+
+	// A value of a kind the writer cannot express.
+	class FJsonValueUnset : public FJsonValue
+	{
+	public:
+		FJsonValueUnset()
+			: FJsonValue(EJson::None)
+		{
+		}
+
+		FString GetTypeName() const override
+		{
+			return FString(u"Unset");
+		}
+	};
+}
+
+TEST(JsonSerializerWrite, DocumentsInBothLayouts)
+{
+	const FLayoutCase Cases[] = {
+		{"members of every kind",
+			MakeObject({
+				{u"name", String(u"Box")},
+				{u"size", Array({Number(1), Number(2.5)})},
+				{u"inner", Object({{u"on", Bool(true)}, {u"off", Null()}})},
+				{u"tags", Array({String(u"a"), String(u"b")})},
+				{u"e", Object({})},
+				{u"z", Array({})},
+			}),
+			R"({
+	"name": "Box",
+	"size": [ 1, 2.5 ],
+	"inner":
+	{
+		"on": true,
+		"off": null
+	},
+	"tags": [
+		"a",
+		"b"
+	],
+	"e":
+	{
+	},
+	"z": []
+})",
+			R"({"name":"Box","size":[1,2.5],"inner":{"on":true,"off":null},"tags":["a","b"],"e":{},"z":[]})"},
+		{"an object inside an array",
+			MakeObject({{u"a", Array({Number(1), Object({{u"b", Null()}})})}, {u"c", String(u"x")}}),
+			R"({
+	"a": [ 1,
+		{
+			"b": null
+		}
+	],
+	"c": "x"
+})",
+			R"({"a":[1,{"b":null}],"c":"x"})"},
+		{"mixed array",
+			MakeObject({{u"n", Array({Number(1), String(u"x"), Object({{u"q", Number(2)}})})}}),
+			R"({
+	"n": [ 1,
+		"x",
+		{
+			"q": 2
+		}
+	]
+})",
+			R"({"n":[1,"x",{"q":2}]})"},
+		{"numbers kept as text",
+			MakeObject({{u"m", Array({NumberText(u"1"), NumberText(u"2")})}, {u"one", Array({NumberText(u"2")})}, {u"p", NumberText(u"1.50")}}),
+			R"({
+	"m": [ 1,
+		2
+	],
+	"one": [ 2
+	],
+	"p": 1.50
+})",
+			R"({"m":[1,2],"one":[2],"p":1.50})"},
+		{"empty object", MakeObject({}), "{\n}", "{}"},
+		{"empty member name", MakeObject({{u"", Number(1)}}), "{\n\t\"\": 1\n}", R"({"":1})"},
+		{"nested empty containers", MakeObject({{u"a", Array({Array({}), Object({})})}}),
+			R"({
+	"a": [
+		[],
+		{
+		}
+	]
+})",
+			R"({"a":[[],{}]})"},
+		{"strings are escaped", MakeObject({{u"q\"", String(u"line\nbreak\\")}}), "{\n\t\"q\\\"\": \"line\\nbreak\\\\\"\n}",
+			R"({"q\"":"line\nbreak\\"})"},
+	};
+	for (const FLayoutCase& Case : Cases)
+	{
+		const FWriteResult Pretty = Write<TPrettyJsonPrintPolicy<char16_t>>(Case.Document);
+		EXPECT_TRUE(Pretty.bResult) << Case.Description;
+		EXPECT_EQ(Pretty.Text, Case.Pretty) << Case.Description;
+		const FWriteResult Condensed = Write<TCondensedJsonPrintPolicy<char16_t>>(Case.Document);
+		EXPECT_TRUE(Condensed.bResult) << Case.Description;
+		EXPECT_EQ(Condensed.Text, Case.Condensed) << Case.Description;
+	}
+}
+
+TEST(JsonSerializerWrite, MembersFollowTheFieldOrder)
+{
+	TSharedRef<FJsonObject> Document = MakeObject({{u"a", Number(1)}, {u"b", Number(2)}, {u"c", Number(3)}});
+	Document->RemoveField(FString(u"b"));
+	Document->SetField(FString(u"d"), Number(4));
+	Document->SetField(FString(u"A"), Number(5));
+	EXPECT_EQ(WriteCondensed(Document), R"({"A":5,"d":4,"c":3})");
+	EXPECT_EQ(WriteCondensed(Document), R"({"A":5,"d":4,"c":3})");
+}
+
+TEST(JsonSerializerWrite, InitialIndentShiftsTheDocument)
+{
+	EXPECT_EQ(WritePretty(MakeObject({{u"k", Number(1)}}), 1), "{\n\t\t\"k\": 1\n\t}");
+}
+
+TEST(JsonSerializerWrite, WithoutCloseTheWriterStaysOpen)
+{
+	FString Text(u"untouched");
+	TSharedRef<TJsonStringWriter<TCondensedJsonPrintPolicy<char16_t>>> Writer = TJsonStringWriter<TCondensedJsonPrintPolicy<char16_t>>::Open(&Text);
+	Writer->BeginArray();
+	EXPECT_TRUE(FJsonSerializer::WriteObject(MakeObject({{u"a", Null()}}), *Writer, false));
+	EXPECT_EQ(Text, u"untouched");
+	Writer->EndArray();
+	EXPECT_TRUE(Writer->Close());
+	EXPECT_EQ(Text, u"[{\"a\":null}]");
+}
+
+// The write stops at the first value it cannot express: what came before stays, the document is left
+// open, and the error is logged once.
+TEST(JsonSerializerWrite, DocumentsWithoutExpressibleValuesFail)
+{
+	struct FFailureCase
+	{
+		const char* Description;
+		TSharedRef<FJsonObject> Document;
+		std::string Text;
+		std::string Message;
+	};
+	const FFailureCase Cases[] = {
+		{"array entry without a value", MakeObject({{u"a", Array({Number(1), nullptr, Number(3)})}}), R"({"a":[1)",
+			"Could not print Json Value, the value is missing."},
+		{"member without a value", MakeObject({{u"a", Number(1)}, {u"b", nullptr}, {u"c", Number(3)}}), R"({"a":1)",
+			"Could not print Json Value, the value is missing."},
+		{"value of kind None", MakeObject({{u"a", MakeShared<FJsonValueUnset>()}}), "{", "Could not print Json Value, its type is None."},
+		{"object value without an object", MakeObject({{u"a", MakeShared<FJsonValueObject>(TSharedPtr<FJsonObject>())}}), "{",
+			"Could not print Json Value, the object value holds no object."},
+	};
+	for (const FFailureCase& Case : Cases)
+	{
+		FLogCapture Capture;
+		const FWriteResult Result = Write<TCondensedJsonPrintPolicy<char16_t>>(Case.Document);
+		EXPECT_FALSE(Result.bResult) << Case.Description;
+		EXPECT_EQ(Result.Text, Case.Text) << Case.Description;
+		ASSERT_EQ(Capture.GetRecords().size(), 1u) << Case.Description;
+		EXPECT_EQ(Capture.GetRecords()[0].Category, u"LogJson") << Case.Description;
+		EXPECT_EQ(Capture.GetRecords()[0].Verbosity, ELogVerbosity::Error) << Case.Description;
+		EXPECT_EQ(Capture.GetRecords()[0].Message.ToUtf8(), Case.Message) << Case.Description;
+	}
+}

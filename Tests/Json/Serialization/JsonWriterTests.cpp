@@ -1,0 +1,245 @@
+#include "Serialization/JsonWriter.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "../JsonTestSupport.h"
+
+namespace
+{
+	using FPrettyWriter = TJsonStringWriter<TPrettyJsonPrintPolicy<char16_t>>;
+	using FCondensedWriter = TJsonStringWriter<TCondensedJsonPrintPolicy<char16_t>>;
+
+	// Runs the same calls on a pretty and a condensed writer and checks both texts and Close() results.
+	template<class CallsType>
+	void ExpectLayouts(const char* Description, CallsType Calls, const std::string& Pretty, const std::string& Condensed,
+		bool bComplete = true, int32 InitialIndent = 0)
+	{
+		FString PrettyText;
+		TSharedRef<FPrettyWriter> PrettyWriter = FPrettyWriter::Open(&PrettyText, InitialIndent);
+		Calls(*PrettyWriter);
+		EXPECT_EQ(PrettyWriter->Close(), bComplete) << Description;
+		EXPECT_EQ(PrettyText.ToUtf8(), Pretty) << Description;
+
+		FString CondensedText;
+		TSharedRef<FCondensedWriter> CondensedWriter = FCondensedWriter::Open(&CondensedText, InitialIndent);
+		Calls(*CondensedWriter);
+		EXPECT_EQ(CondensedWriter->Close(), bComplete) << Description;
+		EXPECT_EQ(CondensedText.ToUtf8(), Condensed) << Description;
+	}
+
+	std::string CondensedNumber(double Value)
+	{
+		FString Text;
+		TSharedRef<FCondensedWriter> Writer = FCondensedWriter::Open(&Text);
+		Writer->BeginArray();
+		Writer->PutNumber(Value);
+		Writer->EndArray();
+		Writer->Close();
+		const std::string Written = Text.ToUtf8();
+		return Written.substr(1, Written.size() - 2);
+	}
+}
+
+TEST(JsonWriter, LayoutsOfDirectCalls)
+{
+	ExpectLayouts("nothing written", [](auto&) {}, "", "");
+	ExpectLayouts("empty object", [](auto& Writer) { Writer.BeginObject(); Writer.EndObject(); }, "{\n}", "{}");
+	ExpectLayouts("empty array", [](auto& Writer) { Writer.BeginArray(); Writer.EndArray(); }, "[]", "[]");
+	ExpectLayouts("short values stay on one line",
+		[](auto& Writer)
+		{
+			Writer.BeginArray();
+			Writer.PutNumber(1);
+			Writer.PutBool(true);
+			Writer.PutNull();
+			Writer.EndArray();
+		},
+		"[ 1, true, null ]", "[1,true,null]");
+	ExpectLayouts("strings start new lines, also after the bracket",
+		[](auto& Writer)
+		{
+			Writer.BeginArray();
+			Writer.PutString(FString(u"a"));
+			Writer.PutNumber(2);
+			Writer.PutString(FString());
+			Writer.EndArray();
+		},
+		"[\n\t\"a\",\n\t2,\n\t\"\"\n]", "[\"a\",2,\"\"]");
+	ExpectLayouts("raw values after true and after the bracket get a space",
+		[](auto& Writer)
+		{
+			Writer.BeginArray();
+			Writer.PutRawJson(FString(u"1.50"));
+			Writer.PutBool(true);
+			Writer.PutRawJson(FString(u"2"));
+			Writer.PutRawJson(FString(u"3"));
+			Writer.EndArray();
+		},
+		"[ 1.50,\n\ttrue, 2,\n\t3\n]", "[1.50,true,2,3]");
+	ExpectLayouts("named members of every kind",
+		[](auto& Writer)
+		{
+			Writer.BeginObject();
+			Writer.PutNull(FString(u"n"));
+			Writer.PutBool(FString(u"b"), false);
+			Writer.PutNumber(FString(u"x"), -0.5);
+			Writer.PutString(FString(u"s"), FString(u"t"));
+			Writer.PutRawJson(FString(u"r"), FString(u"7"));
+			Writer.BeginArray(FString(u"a"));
+			Writer.EndArray();
+			Writer.BeginObject(FString());
+			Writer.EndObject();
+			Writer.EndObject();
+		},
+		"{\n\t\"n\": null,\n\t\"b\": false,\n\t\"x\": -0.5,\n\t\"s\": \"t\",\n\t\"r\": 7,\n\t\"a\": [],\n\t\"\":\n\t{\n\t}\n}",
+		"{\"n\":null,\"b\":false,\"x\":-0.5,\"s\":\"t\",\"r\":7,\"a\":[],\"\":{}}");
+	ExpectLayouts("initial indent shifts every line but the first",
+		[](auto& Writer)
+		{
+			Writer.BeginObject();
+			Writer.PutNumber(FString(u"k"), 1);
+			Writer.EndObject();
+		},
+		"{\n\t\t\"k\": 1\n\t}", "{\"k\":1}", true, 1);
+	ExpectLayouts("a negative initial indent writes no tabs until it is made up",
+		[](auto& Writer)
+		{
+			Writer.BeginArray();
+			Writer.BeginArray();
+			Writer.PutString(FString(u"x"));
+			Writer.EndArray();
+			Writer.EndArray();
+		},
+		"[\n[\n\t\"x\"\n]\n]", "[[\"x\"]]", true, -1);
+	ExpectLayouts("a top-level scalar is not a complete document", [](auto& Writer) { Writer.PutNumber(1); }, ",\n1", ",1", false);
+	ExpectLayouts("an open scope is not a complete document", [](auto& Writer) { Writer.BeginArray(); }, "[", "[", false);
+}
+
+TEST(JsonWriter, EscapesOnlyControlCharactersQuotesAndBackslashes)
+{
+	const char16_t Text[] = {u'a', u'"', u'b', u'\\', u'c', u'\n', 0x01, 0x1F, 0x7F, u'/', u'\u00e9', 0xD800, 0x00, 0x1B, u'\b', u'\t', u'\f', u'\r'};
+	const FString Value(Text, int32(sizeof(Text) / sizeof(Text[0])));
+	FString Written;
+	TSharedRef<FCondensedWriter> Writer = FCondensedWriter::Open(&Written);
+	Writer->BeginArray();
+	Writer->PutString(Value);
+	Writer->EndArray();
+	Writer->Close();
+	const std::u16string_view Expected = u"[\"a\\\"b\\\\c\\n\\u0001\\u001f\x7f/\u00e9\xD800\\u0000\\u001b\\b\\t\\f\\r\"]";
+	EXPECT_EQ(Written.View(), Expected);
+}
+
+TEST(JsonWriter, LongTextsAreWrittenWhole)
+{
+	FString Long;
+	for (int32 Index = 0; Index < 5000; ++Index)
+	{
+		Long.AppendChar(char16_t(u'a' + Index % 26));
+	}
+	FString WithQuote = Long;
+	WithQuote[3000] = u'"';
+	for (const FString& Value : {Long, WithQuote})
+	{
+		FString Written;
+		TSharedRef<FCondensedWriter> Writer = FCondensedWriter::Open(&Written);
+		Writer->BeginArray();
+		Writer->PutString(Value);
+		Writer->EndArray();
+		Writer->Close();
+		FString Expected(u"[\"");
+		Expected.Append(Value.Replace(u"\"", u"\\\""));
+		Expected.Append(u"\"]");
+		EXPECT_EQ(Written, Expected);
+	}
+}
+
+TEST(JsonWriter, NumbersUseSeventeenSignificantDigits)
+{
+	struct FNumberCase
+	{
+		double Value;
+		const char* Text;
+	};
+	const FNumberCase Cases[] = {
+		{1, "1"},
+		{100, "100"},
+		{2.5, "2.5"},
+		{0.1, "0.10000000000000001"},
+		{1e15, "1000000000000000"},
+		{1e16, "10000000000000000"},
+		{1e17, "1e+17"},
+		{1e21, "1e+21"},
+		{-0.0, "-0"},
+		{0.0, "0"},
+		{0.0001, "0.0001"},
+		{1e-5, "1.0000000000000001e-05"},
+		{-123456789012.5, "-123456789012.5"},
+		{9007199254740993.0, "9007199254740992"},
+		{123456789012345680.0, "1.2345678901234568e+17"},
+		{5e-324, "4.9406564584124654e-324"},
+		{1.7976931348623157e308, "1.7976931348623157e+308"},
+		{std::numeric_limits<double>::infinity(), "inf"},
+		{-std::numeric_limits<double>::infinity(), "-inf"},
+		{std::numeric_limits<double>::quiet_NaN(), "nan"},
+	};
+	for (const FNumberCase& Case : Cases)
+	{
+		EXPECT_EQ(CondensedNumber(Case.Value), Case.Text) << Case.Text;
+	}
+}
+
+TEST(JsonWriter, CloseDeliversEverythingWrittenSoFar)
+{
+	FString Text(u"left over");
+	TSharedRef<FPrettyWriter> Writer = FPrettyWriter::Open(&Text);
+	EXPECT_EQ(Text, u"left over");
+	EXPECT_TRUE(Writer->Close());
+	EXPECT_TRUE(Text.IsEmpty());
+
+	Writer->BeginArray();
+	Writer->PutNumber(1);
+	EXPECT_EQ(Text, u"");
+	EXPECT_FALSE(Writer->Close());
+	EXPECT_EQ(Text, u"[ 1");
+	EXPECT_FALSE(Writer->Close());
+	EXPECT_EQ(Text, u"[ 1");
+
+	Writer->EndArray();
+	EXPECT_EQ(Text, u"[ 1");
+	EXPECT_TRUE(Writer->Close());
+	EXPECT_EQ(Text, u"[ 1 ]");
+}
+
+TEST(JsonWriter, EightBitQuotingReadsBytesAsLatin1)
+{
+	FString Written;
+	TSharedRef<FCondensedWriter> Writer = FCondensedWriter::Open(&Written);
+	Writer->WriteQuoted("a\"\xE9\n", 4);
+	Writer->Close();
+	EXPECT_EQ(Written.View(), u"\"a\\\"\u00e9\\n\"");
+}
+
+TEST(JsonWriterDeathTest, CallsOutOfDocumentOrderAreAssertions)
+{
+	FString Text;
+	TSharedRef<FPrettyWriter> Writer = FPrettyWriter::Open(&Text);
+	EXPECT_DEATH(Writer->PutNull(FString(u"n")), "Stack.Top\\(\\) == EJson::Object");
+	EXPECT_DEATH(Writer->EndObject(), "Stack.Top\\(\\) == EJson::Object");
+	EXPECT_DEATH(Writer->EndArray(), "Stack.Top\\(\\) == EJson::Array");
+
+	Writer->BeginArray();
+	EXPECT_DEATH(Writer->BeginObject(FString(u"n")), "Stack.Top\\(\\) == EJson::Object");
+	EXPECT_DEATH(Writer->PutString(FString(u"n"), FString(u"v")), "Stack.Top\\(\\) == EJson::Object");
+	EXPECT_DEATH(Writer->EndObject(), "Stack.Top\\(\\) == EJson::Object");
+
+	Writer->BeginObject();
+	EXPECT_DEATH(Writer->PutNumber(1), "CanWriteValueWithoutIdentifier\\(\\)");
+	EXPECT_DEATH(Writer->PutRawJson(FString(u"1")), "CanWriteValueWithoutIdentifier\\(\\)");
+	EXPECT_DEATH(Writer->BeginArray(), "CanWriteValueWithoutIdentifier\\(\\)");
+	EXPECT_DEATH(Writer->BeginObject(), "CanWriteObjectWithoutIdentifier\\(\\)");
+	EXPECT_DEATH(Writer->EndArray(), "Stack.Top\\(\\) == EJson::Array");
+}
