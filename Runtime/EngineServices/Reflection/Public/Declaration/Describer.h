@@ -133,6 +133,17 @@ public:
 		return FMemberDescriber(Added);
 	}
 
+	// A member the describer cannot name (a private one), at the byte offset its type guarantees.
+	template<class MemberType>
+	FMemberDescriber PropertyAt(const char16_t* MemberName, int32 Offset)
+	{
+		OSTRELLE_CHECK(Offset >= 0 && Offset + static_cast<int32>(sizeof(MemberType)) <= static_cast<int32>(sizeof(T)));
+		FMemberDescription& Added = Add(MemberName);
+		Added.Type = &TPropertyTypeInfo<MemberType>;
+		Added.Offset = Offset;
+		return FMemberDescriber(Added);
+	}
+
 	// A bit-field bool of T, given by a setter such as [](T& Value, bool bValue) { Value.bFlag = bValue; }.
 	// The setter must change exactly one bit (checked).
 	FMemberDescriber BitfieldProperty(const char16_t* MemberName, void (*Setter)(T&, bool))

@@ -14,6 +14,7 @@
 #include "Internationalization/Text.h"
 #include "Objects/Object.h"
 #include "Types/Class.h"
+#include "Types/CoreStructs.h"
 #include "Types/Enum.h"
 
 template<class T>

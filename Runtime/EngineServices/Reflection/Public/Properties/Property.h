@@ -91,7 +91,7 @@ public:
 	// Never reads past the terminating NUL.
 	const char16_t* ImportText(const char16_t* Buffer, void* Value, uint32 PortFlags, UObject* OwnerObject, FOutputDevice* ErrorDevice) const;
 
-protected:
+	// What every property's constructor takes besides its kind, name and own flags.
 	struct FLayout
 	{
 		int32 Offset = 0;
@@ -103,6 +103,7 @@ protected:
 		bool bPlainOldData = false;
 	};
 
+protected:
 	FProperty(EPropertyKind InKind, FName InName, EObjectFlags InFlags, const FLayout& Layout);
 
 private:

@@ -35,6 +35,7 @@ protected:
 
 private:
 	friend class FTypeBuilder;
+	friend class FObjectSystem;
 
 	static UObject* TryFindTypeSlowImpl(const UClass* TypeClass, const FString& ShortName, EFindFirstObjectOptions Options);
 

@@ -57,6 +57,7 @@ protected:
 
 private:
 	friend class FTypeBuilder;
+	friend class FObjectSystem;
 
 	FString DeclaredTypeName;
 	TArray<FEntry> Entries;

@@ -365,6 +365,7 @@ protected:
 
 private:
 	friend class FTypeBuilder;
+	friend class FObjectSystem;
 
 	ICppStructOps* CppStructOps;
 	EStructFlags StructFlags;

@@ -38,10 +38,11 @@ protected:
 
 private:
 	friend class FTypeBuilder;
+	friend class FObjectSystem;
 
 	// Takes ownership of Property, appends it to the own properties and makes this struct its owner.
 	void AddOwnProperty(FProperty* Property);
-	// Computes the walk; the super struct must be linked already.
+	// Computes the walk, linking the super struct first when it is not linked yet.
 	void Link();
 
 	UStruct* SuperStruct;
@@ -49,4 +50,5 @@ private:
 	TArray<FProperty*> PropertyWalk;
 	int32 StructureSize;
 	int32 MinAlignment;
+	bool bLinked = false;
 };
