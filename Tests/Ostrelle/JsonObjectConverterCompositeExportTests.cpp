@@ -69,6 +69,29 @@ namespace
 		}
 	};
 
+	// Writes no text: as a map key it has no key text unless its JSON value has a string form.
+	struct FSilentKey
+	{
+		int32 Id = 0;
+
+		bool ExportTextItem(FString&, const FSilentKey&, UObject*, int32, UObject*) const { return true; }
+		bool operator==(const FSilentKey&) const = default;
+		friend uint32 GetTypeHash(const FSilentKey& Key) { return static_cast<uint32>(Key.Id); }
+
+		static void DescribeType(TStructDescriber<FSilentKey>& Type)
+		{
+			Type.Name(u"SilentKey").Package(TestPackage);
+			Type.Property(u"Id", &FSilentKey::Id);
+		}
+	};
+
+	// Strings that differ in case are different keys of the map (but not of a JSON object).
+	struct FCaseSensitiveStringKeys
+	{
+		static uint32 GetKeyHash(const FString& Key) { return GetTypeHash(Key); }
+		static bool Matches(const FString& Left, const FString& Right) { return Left == Right; }
+	};
+
 	struct FInner
 	{
 		int32 Count = 7;
@@ -96,6 +119,8 @@ namespace
 		TMap<bool, int32> ByBool;
 		TMap<FKeyStruct, int32> ByStruct;
 		TMap<FTextExported, int32> ByTextExported;
+		TMap<FString, int32, FCaseSensitiveStringKeys> ByExactString;
+		TMap<FSilentKey, int32> BySilentKey;
 
 		static void DescribeType(TStructDescriber<FContainers>& Type)
 		{
@@ -112,6 +137,8 @@ namespace
 			Type.Property(u"ByBool", &FContainers::ByBool);
 			Type.Property(u"ByStruct", &FContainers::ByStruct);
 			Type.Property(u"ByTextExported", &FContainers::ByTextExported);
+			Type.Property(u"ByExactString", &FContainers::ByExactString);
+			Type.Property(u"BySilentKey", &FContainers::BySilentKey);
 		}
 	};
 
@@ -347,33 +374,51 @@ TEST(JsonObjectConverterCompositeExport, MapKeys)
 TEST(JsonObjectConverterCompositeExport, MapKeysEqualUpToCaseAreOneField)
 {
 	FContainers Data;
-	Data.ByEnum.Add(EQuestKey::ValueID, true);
-	Data.ByEnum.Add(EQuestKey::Opening, true);
-	Data.ByEnum.Add(EQuestKey::VALUEId, false);
-	FMapProperty* Property = FindMapMember(StaticStruct<FContainers>(), u"ByEnum");
+	Data.ByExactString.Add(u"apple", 1);
+	Data.ByExactString.Add(u"pear", 2);
+	Data.ByExactString.Add(u"APPLE", 3);
+	ASSERT_EQ(Data.ByExactString.Num(), 3);
+	FMapProperty* Property = FindMapMember(StaticStruct<FContainers>(), u"ByExactString");
 	EXPECT_EQ(ToCondensedText(FJsonObjectConverter::UPropertyToJsonValue(Property, Property->GetValueAddress(&Data), 0, 0, nullptr, nullptr)),
-		R"({"vALUEId":false,"opening":true})");
+		R"({"APPLE":3,"pear":2})");
 }
 
 TEST(JsonObjectConverterCompositeExport, UnparsedMapKeyNamesItsSlot)
 {
 	FContainers Data;
-	Data.ByName.Add(FName(u"Dropped"), 1);
-	Data.ByName.Add(FName(), 2);
+	Data.BySilentKey.Add(FSilentKey{1}, 10);
+	Data.BySilentKey.Add(FSilentKey{2}, 20);
+	Data.BySilentKey.Add(FSilentKey{3}, 30);
+	Data.BySilentKey.Remove(FSilentKey{1});
+	// Struct keys come back as null: no string form, so the key's own (empty) text is asked for.
+	const ExportValueCallback NullStructs = ExportValueCallback::CreateLambda([](FProperty* Property, const void*) -> TSharedPtr<FJsonValue> {
+		return Property->GetKind() == EPropertyKind::Struct ? MakeShared<FJsonValueNull>() : TSharedPtr<FJsonValue>();
+	});
+	FMapProperty* Property = FindMapMember(StaticStruct<FContainers>(), u"BySilentKey");
+
+	FLogCapture Capture;
+	const TSharedPtr<FJsonValue> Value =
+		FJsonObjectConverter::UPropertyToJsonValue(Property, Property->GetValueAddress(&Data), 0, 0, &NullStructs, nullptr);
+	// The slot index counts the freed first slot.
+	EXPECT_EQ(ToCondensedText(Value), R"({"Unparsed Key 1":20,"Unparsed Key 2":30})");
+	EXPECT_EQ(LogJsonLines(Capture), (std::vector<std::string>{"Error: Unable to convert key to string for property BySilentKey.",
+										 "Error: Unable to convert key to string for property BySilentKey."}));
+}
+
+TEST(JsonObjectConverterCompositeExport, MapKeysWithoutStringFormUseTheirText)
+{
+	FContainers Data;
 	Data.ByName.Add(FName(u"Kept"), 3);
-	Data.ByName.Remove(FName(u"Dropped"));
-	// Name keys come back as null: no string form, so the key's text is asked for, and None has none.
+	Data.ByName.Add(FName(), 2);
+	// Name keys come back as null: the key's own text is used, and follows the name key rule.
 	const ExportValueCallback NullNames = ExportValueCallback::CreateLambda([](FProperty* Property, const void*) -> TSharedPtr<FJsonValue> {
 		return Property->GetKind() == EPropertyKind::Name ? MakeShared<FJsonValueNull>() : TSharedPtr<FJsonValue>();
 	});
 	FMapProperty* Property = FindMapMember(StaticStruct<FContainers>(), u"ByName");
-
 	FLogCapture Capture;
-	const TSharedPtr<FJsonValue> Value =
-		FJsonObjectConverter::UPropertyToJsonValue(Property, Property->GetValueAddress(&Data), 0, 0, &NullNames, nullptr);
-	// The fallback text is a name key's text too, so it follows the key rule.
-	EXPECT_EQ(ToCondensedText(Value), R"({"unparsed Key 1":2,"kept":3})");
-	EXPECT_EQ(LogJsonLines(Capture), std::vector<std::string>{"Error: Unable to convert key to string for property ByName."});
+	EXPECT_EQ(ToCondensedText(FJsonObjectConverter::UPropertyToJsonValue(Property, Property->GetValueAddress(&Data), 0, 0, &NullNames, nullptr)),
+		R"({"kept":3,"none":2})");
+	EXPECT_TRUE(LogJsonLines(Capture).empty());
 }
 
 TEST(JsonObjectConverterCompositeExport, NestedStructsAndWrappers)

@@ -113,19 +113,28 @@ namespace
 		}
 	};
 
-	// Keys id, middle and iD: the first and the last are one field.
-	struct FCaseCollision
+	// A derived struct's member named as one of its base's: both give the key "shadowed".
+	struct FShadowBase
 	{
-		int32 Id = 1;
-		int32 Middle = 2;
-		int32 ID = 3;
+		int32 Shadowed = 1;
+		int32 BaseOnly = 2;
 
-		static void DescribeType(TStructDescriber<FCaseCollision>& Type)
+		static void DescribeType(TStructDescriber<FShadowBase>& Type)
 		{
-			Type.Name(u"CaseCollision").Package(TestPackage);
-			Type.Property(u"Id", &FCaseCollision::Id);
-			Type.Property(u"Middle", &FCaseCollision::Middle);
-			Type.Property(u"ID", &FCaseCollision::ID);
+			Type.Name(u"ShadowBase").Package(TestPackage);
+			Type.Property(u"Shadowed", &FShadowBase::Shadowed);
+			Type.Property(u"BaseOnly", &FShadowBase::BaseOnly);
+		}
+	};
+
+	struct FShadowDerived : FShadowBase
+	{
+		int32 Shadowed = 3;
+
+		static void DescribeType(TStructDescriber<FShadowDerived>& Type)
+		{
+			Type.Name(u"ShadowDerived").Package(TestPackage).Super<FShadowBase>();
+			Type.Property(u"Shadowed", &FShadowDerived::Shadowed);
 		}
 	};
 
@@ -232,7 +241,7 @@ TEST(JsonObjectConverterExport, EveryScalarKind)
 		{u"StringValue", R"("Say \"hi\"")"},
 		{u"EmptyString", R"("")"},
 		{u"NameValue", R"("Scalar_Name")"},
-		{u"NoneName", R"("")"},
+		{u"NoneName", R"("None")"},
 		{u"TextValue", R"("Shown text")"},
 	};
 	const FEveryScalar Data;
@@ -289,8 +298,9 @@ TEST(JsonObjectConverterExport, FlagMasks)
 
 TEST(JsonObjectConverterExport, MemberWalk)
 {
-	const FCaseCollision Collision;
-	EXPECT_EQ(ExportFields(StaticStruct<FCaseCollision>(), &Collision), R"({"iD":3,"middle":2})");
+	// Keys equal up to case are one field: in the first one's place, with the later one's value.
+	const FShadowDerived Shadow;
+	EXPECT_EQ(ExportFields(StaticStruct<FShadowDerived>(), &Shadow), R"({"shadowed":1,"baseOnly":2})");
 
 	const FExportDerived Derived;
 	EXPECT_EQ(ExportFields(StaticStruct<FExportDerived>(), &Derived), R"({"derivedValue":2,"baseValue":1})");

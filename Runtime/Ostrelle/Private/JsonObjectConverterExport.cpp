@@ -96,7 +96,7 @@ namespace
 	{
 	public:
 		FObjectExportScope(const UStruct* StructType, const void* StructData)
-			: Object(StructType->IsA<UClass>() ? static_cast<const UObject*>(StructData) : nullptr)
+			: Object(StructType->IsA(UClass::StaticClass()) ? static_cast<const UObject*>(StructData) : nullptr)
 		{
 			if (Object != nullptr)
 			{
