@@ -48,10 +48,33 @@ namespace
 		return IncludeFlags & ~MemberOnlyIncludeFlags;
 	}
 
+	// The key rule, made straight from the name's characters: the walk takes member names from the name
+	// table without an intermediate copy.
+	FString StandardizeCaseOf(std::u16string_view Name)
+	{
+		FString Result(Name);
+		if (!Result.IsEmpty() && Result[0] >= u'A' && Result[0] <= u'Z')
+		{
+			Result[0] = static_cast<char16_t>(Result[0] + (u'a' - u'A'));
+		}
+		if (Name.find(u"ID") != std::u16string_view::npos)
+		{
+			Result.ReplaceInline(u"ID", u"Id", ESearchCase::CaseSensitive);
+		}
+		return Result;
+	}
+
 	const UStruct* GetWrapperStruct()
 	{
 		static const UStruct* const WrapperStruct = FJsonObjectWrapper::StaticStruct();
 		return WrapperStruct;
+	}
+
+	// The class of class descriptors: a struct walk whose type is one of them walks an object.
+	const UClass* GetClassClass()
+	{
+		static const UClass* const ClassClass = UClass::StaticClass();
+		return ClassClass;
 	}
 
 	TSharedPtr<FJsonValue> MakeString(FString&& Text)
@@ -96,7 +119,7 @@ namespace
 	{
 	public:
 		FObjectExportScope(const UStruct* StructType, const void* StructData)
-			: Object(StructType->IsA(UClass::StaticClass()) ? static_cast<const UObject*>(StructData) : nullptr)
+			: Object(StructType->IsA(GetClassClass()) ? static_cast<const UObject*>(StructData) : nullptr)
 		{
 			if (Object != nullptr)
 			{
@@ -200,7 +223,7 @@ namespace
 		}
 		if (KeyProperty->GetKind() == EPropertyKind::Enum || KeyProperty->GetKind() == EPropertyKind::Name)
 		{
-			return FJsonObjectConverter::StandardizeCase(KeyText);
+			return StandardizeCaseOf(KeyText.View());
 		}
 		return KeyText;
 	}
@@ -354,13 +377,7 @@ const ExportValueCallback FJsonObjectConverter::ExportCallback_WriteISO8601Dates
 
 FString FJsonObjectConverter::StandardizeCase(const FString& StringIn)
 {
-	FString Result = StringIn;
-	if (!Result.IsEmpty() && Result[0] >= u'A' && Result[0] <= u'Z')
-	{
-		Result[0] = static_cast<char16_t>(Result[0] + (u'a' - u'A'));
-	}
-	Result.ReplaceInline(u"ID", u"Id", ESearchCase::CaseSensitive);
-	return Result;
+	return StandardizeCaseOf(StringIn.View());
 }
 
 bool FJsonObjectConverter::UStructToJsonObject(const UStruct* StructType, const void* StructData, TSharedRef<FJsonObject> TargetObject,
@@ -390,7 +407,9 @@ bool FJsonObjectConverter::UStructToJsonAttributes(const UStruct* StructType, co
 	}
 
 	const FObjectExportScope ObjectScope(StructType, StructData);
-	for (FProperty* Property : StructType->GetProperties())
+	const TArray<FProperty*>& Properties = StructType->GetProperties();
+	OutAttributes.Reserve(OutAttributes.Num() + Properties.Num());
+	for (FProperty* Property : Properties)
 	{
 		if ((IncludeFlags != 0 && !MaskMatchesFlags(IncludeFlags, Property->GetPropertyFlags()))
 			|| MaskMatchesFlags(EffectiveExcludeFlags, Property->GetPropertyFlags()))
@@ -405,7 +424,9 @@ bool FJsonObjectConverter::UStructToJsonAttributes(const UStruct* StructType, co
 				Property->GetPathName());
 			return false;
 		}
-		OutAttributes.Add(StandardizeCase(Property->GetAuthoredName()), std::move(Value));
+		// The key is StandardizeCase of the authored name, which is the property's name as spelt in the
+		// name table.
+		OutAttributes.Add(StandardizeCaseOf(Property->GetFName().ToStringView()), std::move(Value));
 	}
 	return true;
 }
