@@ -478,6 +478,17 @@ TEST_F(CompositeExport, ObjectReferences)
 		R"("native":"/Transient.PlainItem"})");
 }
 
+TEST_F(CompositeExport, ObjectUnknownToTheObjectSystemIsWrittenAsAReference)
+{
+	// Constructed outside the object system: no class, name or outer.
+	UExportItem Probe;
+	FReferences Data;
+	Data.Nested = &Probe;
+	Data.NestedList.Add(&Probe);
+	EXPECT_EQ(ExportFields(StaticStruct<FReferences>(), &Data),
+		R"({"plain":"None","nested":"None","nestedNull":"None","nestedList":["None"],"native":"None"})");
+}
+
 TEST_F(CompositeExport, ReferenceCycles)
 {
 	FReferences Data;

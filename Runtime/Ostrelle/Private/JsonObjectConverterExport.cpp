@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "Containers/Array.h"
+#include "Internationalization/Text.h"
 #include "JsonLog.h"
 #include "JsonObjectWrapper.h"
 #include "Objects/Object.h"
@@ -21,7 +22,6 @@
 #include "Properties/ScriptContainerHelpers.h"
 #include "Properties/StringProperties.h"
 #include "Properties/StructProperty.h"
-#include "Internationalization/Text.h"
 #include "Serialization/JsonSerializer.h"
 #include "Serialization/JsonWriter.h"
 #include "Time/DateTime.h"
@@ -163,10 +163,19 @@ namespace
 		}
 		return MakeShared<FJsonValueObject>(std::move(JsonObject));
 	}
-}
 
-namespace
-{
+	// Appends the JSON value of one element of an array or set. An element that converts to nothing is
+	// left out: the container itself never fails.
+	void AppendElement(TArray<TSharedPtr<FJsonValue>>& Elements, FProperty* ElementProperty, const void* Element, int64 IncludeFlags,
+		int64 ExcludeFlags, const ExportValueCallback* ExportCallback, FProperty* ContainerProperty)
+	{
+		if (TSharedPtr<FJsonValue> Value = FJsonObjectConverter::UPropertyToJsonValue(ElementProperty, Element, ElementIncludeFlags(IncludeFlags),
+				ExcludeFlags, ExportCallback, ContainerProperty))
+		{
+			Elements.Add(std::move(Value));
+		}
+	}
+
 	TSharedPtr<FJsonValue> ArrayToJson(FArrayProperty* Property, const void* Value, int64 IncludeFlags, int64 ExcludeFlags,
 		const ExportValueCallback* ExportCallback)
 	{
@@ -175,16 +184,12 @@ namespace
 		Elements.Reserve(Helper.Num());
 		for (int32 Index = 0; Index < Helper.Num(); ++Index)
 		{
-			// An element that converts to nothing is left out; the container itself never fails.
-			if (TSharedPtr<FJsonValue> Element = FJsonObjectConverter::UPropertyToJsonValue(Property->GetInner(), Helper.GetElementPtr(Index),
-					ElementIncludeFlags(IncludeFlags), ExcludeFlags, ExportCallback, Property))
-			{
-				Elements.Add(std::move(Element));
-			}
+			AppendElement(Elements, Property->GetInner(), Helper.GetElementPtr(Index), IncludeFlags, ExcludeFlags, ExportCallback, Property);
 		}
 		return MakeShared<FJsonValueArray>(std::move(Elements));
 	}
 
+	// Elements in the set's storage order.
 	TSharedPtr<FJsonValue> SetToJson(FSetProperty* Property, const void* Value, int64 IncludeFlags, int64 ExcludeFlags,
 		const ExportValueCallback* ExportCallback)
 	{
@@ -193,14 +198,9 @@ namespace
 		Elements.Reserve(Helper.Num());
 		for (int32 Index = 0; Index < Helper.GetMaxIndex(); ++Index)
 		{
-			if (!Helper.IsValidIndex(Index))
+			if (Helper.IsValidIndex(Index))
 			{
-				continue;
-			}
-			if (TSharedPtr<FJsonValue> Element = FJsonObjectConverter::UPropertyToJsonValue(Property->GetElementProperty(), Helper.GetElementPtr(Index),
-					ElementIncludeFlags(IncludeFlags), ExcludeFlags, ExportCallback, Property))
-			{
-				Elements.Add(std::move(Element));
+				AppendElement(Elements, Property->GetElementProperty(), Helper.GetElementPtr(Index), IncludeFlags, ExcludeFlags, ExportCallback, Property);
 			}
 		}
 		return MakeShared<FJsonValueArray>(std::move(Elements));
@@ -209,8 +209,9 @@ namespace
 	// The field name of a map pair: the key's JSON text (string, number or boolean), else the key's own
 	// text form, else "Unparsed Key <slot>" after an Error line. Enum and name keys follow the member key
 	// rule; string and number keys keep their spelling.
-	FString MapKeyText(const FMapProperty* MapProperty, const FProperty* KeyProperty, const void* Key, const FJsonValue& KeyValue, int32 SlotIndex)
+	FString MapKeyText(const FMapProperty* MapProperty, const void* Key, const FJsonValue& KeyValue, int32 SlotIndex)
 	{
+		const FProperty* KeyProperty = MapProperty->GetKeyProperty();
 		FString KeyText;
 		if (!KeyValue.TryGetString(KeyText))
 		{
@@ -249,7 +250,7 @@ namespace
 			if (KeyValue && PairValue)
 			{
 				// Keys equal up to ASCII case address one field: the pair visited later gives its value.
-				JsonObject->Values.Add(MapKeyText(Property, Property->GetKeyProperty(), Key, *KeyValue, Index), std::move(PairValue));
+				JsonObject->Values.Add(MapKeyText(Property, Key, *KeyValue, Index), std::move(PairValue));
 			}
 		}
 		return MakeShared<FJsonValueObject>(std::move(JsonObject));
@@ -287,17 +288,19 @@ namespace
 
 	// A reference is written as a nested object (its class path under "_ClassName" first, then the
 	// members of its runtime class) when the property or its container carries the nested-object flag;
-	// otherwise, and for null, as the reference's text.
+	// otherwise, and for null, as the reference's text. So is an object that the object system did not
+	// make: it has no class whose members could be walked.
 	TSharedPtr<FJsonValue> ObjectReferenceToJson(const FObjectProperty* Property, const void* Value, int64 IncludeFlags, int64 ExcludeFlags,
 		const ExportValueCallback* ExportCallback, const FProperty* ContainerProperty)
 	{
 		const UObject* Object = Property->GetObjectPropertyValue(Value);
-		if (Object == nullptr || !(HasNestedObjectFlag(Property) || HasNestedObjectFlag(ContainerProperty)))
+		const UClass* Class = Object != nullptr ? Object->GetClass() : nullptr;
+		if (Class == nullptr || !(HasNestedObjectFlag(Property) || HasNestedObjectFlag(ContainerProperty)))
 		{
 			return MakeString(ExportPropertyText(Property, Value));
 		}
-		const FString ClassPathName = Object->GetClass()->GetPathName();
-		return ObjectToJson(Property, Value, Object, Object->GetClass(), &ClassPathName, IncludeFlags, ExcludeFlags, ExportCallback);
+		const FString ClassPathName = Class->GetPathName();
+		return ObjectToJson(Property, Value, Object, Class, &ClassPathName, IncludeFlags, ExcludeFlags, ExportCallback);
 	}
 
 	// One value (never a whole static array): the caller's callback first, then the rule of its kind.
