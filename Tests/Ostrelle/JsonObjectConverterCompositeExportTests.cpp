@@ -283,6 +283,19 @@ namespace
 		}
 	};
 
+	struct FObjectKeys
+	{
+		TMap<UExportItem*, int32> ByObject;
+		TMap<UExportItem*, int32> ByNestedObject;
+
+		static void DescribeType(TStructDescriber<FObjectKeys>& Type)
+		{
+			Type.Name(u"ObjectKeys").Package(TestPackage);
+			Type.Property(u"ByObject", &FObjectKeys::ByObject);
+			Type.Property(u"ByNestedObject", &FObjectKeys::ByNestedObject).Flags(NestedObject);
+		}
+	};
+
 	// Objects made for one test and destroyed with it.
 	class CompositeExport : public ::testing::Test
 	{
@@ -487,6 +500,17 @@ TEST_F(CompositeExport, ObjectUnknownToTheObjectSystemIsWrittenAsAReference)
 	Data.NestedList.Add(&Probe);
 	EXPECT_EQ(ExportFields(StaticStruct<FReferences>(), &Data),
 		R"({"plain":"None","nested":"None","nestedNull":"None","nestedList":["None"],"native":"None"})");
+}
+
+TEST_F(CompositeExport, ObjectMapKeys)
+{
+	FObjectKeys Data;
+	UExportItem* Key = MakeObject<UExportItem>(u"KeyItem");
+	Data.ByObject.Add(Key, 1);
+	Data.ByObject.Add(nullptr, 0);
+	// A key exported as a nested object has no string form: its text, the path, names the field.
+	Data.ByNestedObject.Add(Key, 2);
+	EXPECT_EQ(ExportFields(StaticStruct<FObjectKeys>(), &Data), R"({"byObject":{"/Transient.KeyItem":1,"None":0},"byNestedObject":{"/Transient.KeyItem":2}})");
 }
 
 TEST_F(CompositeExport, ReferenceCycles)
