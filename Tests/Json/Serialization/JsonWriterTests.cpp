@@ -1,8 +1,12 @@
 #include "Serialization/JsonWriter.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -242,4 +246,47 @@ TEST(JsonWriterDeathTest, CallsOutOfDocumentOrderAreAssertions)
 	EXPECT_DEATH(Writer->BeginArray(), "CanWriteValueWithoutIdentifier\\(\\)");
 	EXPECT_DEATH(Writer->BeginObject(), "CanWriteObjectWithoutIdentifier\\(\\)");
 	EXPECT_DEATH(Writer->EndArray(), "Stack.Top\\(\\) == EJson::Array");
+}
+
+// The number text is exactly what printf's "%.17g" gives, over doubles of every magnitude.
+TEST(JsonWriter, NumbersMatchPrintf)
+{
+	std::vector<double> Values = {0.5, 0.25, 1.5, 123456789012345678.0, 1e22, 1e23, 8.5, 0.3, 2.0 / 3.0, 1e-300, 1e300,
+		std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max()};
+	for (int32 Power = -330; Power <= 310; ++Power)
+	{
+		const double PowerOfTen = std::pow(10.0, Power);
+		Values.push_back(PowerOfTen);
+		Values.push_back(std::nextafter(PowerOfTen, 0.0));
+		Values.push_back(std::nextafter(PowerOfTen, HUGE_VAL));
+	}
+	for (int32 Power = -1074; Power <= 1023; ++Power)
+	{
+		Values.push_back(std::ldexp(1.0, Power));
+	}
+	std::mt19937_64 Random(20240613);
+	for (int32 Index = 0; Index < 300000; ++Index)
+	{
+		const double Value = std::bit_cast<double>(Random());
+		if (std::isfinite(Value))
+		{
+			Values.push_back(Value);
+		}
+		// Numbers as they appear in documents: a few digits before and many after the point.
+		Values.push_back(double(int64(Random() % 2000000000) - 1000000000) / 10000000.0);
+	}
+	int32 Mismatches = 0;
+	for (const double Value : Values)
+	{
+		char Expected[64];
+		std::snprintf(Expected, sizeof(Expected), "%.17g", Value);
+		char16_t Text[FJsonWriterFormat::MaxNumberLength];
+		const int32 Length = FJsonWriterFormat::FormatNumber(Value, Text);
+		const std::string Written(Text, Text + Length);
+		if (Written != Expected && ++Mismatches <= 10)
+		{
+			ADD_FAILURE() << "FormatNumber gives " << Written << ", printf " << Expected;
+		}
+	}
+	EXPECT_EQ(Mismatches, 0);
 }

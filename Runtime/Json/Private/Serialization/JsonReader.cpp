@@ -497,7 +497,7 @@ bool TJsonReader<char16_t>::ReadCloser(EJsonToken Token, EJson Kind)
 		return false;
 	}
 	bMismatchedCloser = OpenContainers.Last() != Kind;
-	OpenContainers.RemoveAt(OpenContainers.Num() - 1);
+	OpenContainers.Pop();
 	CurrentToken = Token;
 	return true;
 }

@@ -1,6 +1,8 @@
 #include "Serialization/JsonSerializer.h"
 
+#include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 #include "JsonLog.h"
 #include "Serialization/JsonWriter.h"
@@ -9,26 +11,16 @@
 
 namespace
 {
-	// One value waiting to be written: an object member (Name set, possibly to an empty name) or an
-	// unnamed value. An array or object is visited twice: once to open it and queue its children, once
-	// (bOpened) to close it. The pointers point into the document, which the walk does not change.
-	struct FPendingValue
-	{
-		const FString* Name;
-		const FJsonValue* Value;
-		bool bOpened;
-	};
+	using FFieldSet = std::remove_cvref_t<decltype(std::declval<const FJsonObject&>().Values.GetPairs())>;
 
-	void ReverseFrom(TArray<FPendingValue>& Pending, int32 First)
+	// An array or object whose opening has been written, and where its walk stands: the next element
+	// index, or the next field slot. It is closed when the walk has passed its last child.
+	struct FOpenContainer
 	{
-		FPendingValue* Data = Pending.GetData();
-		for (int32 Low = First, High = Pending.Num() - 1; Low < High; ++Low, --High)
-		{
-			const FPendingValue Swapped = Data[Low];
-			Data[Low] = Data[High];
-			Data[High] = Swapped;
-		}
-	}
+		const TArray<TSharedPtr<FJsonValue>>* Elements;
+		const FFieldSet* Fields;
+		int32 Next;
+	};
 }
 
 // The text of a string value or of a number kept as text: the model's own classes lend theirs, any other
@@ -54,47 +46,39 @@ bool FJsonSerializer::WriteObject(const TSharedRef<FJsonObject>& Object, TJsonWr
 	return WriteElements(MakeShared<FElement>(FString(), Root, false), Writer, bClose);
 }
 
-// Children are queued in reverse so that they come off the stack, and are written, in order: array
-// entries by index, members in the object's field order, each subtree before its next sibling.
+// Design note. The walk keeps a stack of the open containers. Each step writes the next child of the
+// innermost one: a scalar at once, an array or object by writing its opening and pushing it; a container
+// whose children are all written is closed and popped. So array entries come out by index and members
+// in the object's field order, each subtree before its next sibling, and every container is opened once
+// and closed once.
 template<class PrintPolicy>
 bool FJsonSerializer::WriteElements(const TSharedRef<FElement>& Start, TJsonWriter<char16_t, PrintPolicy>& Writer, bool bClose)
 {
-	// The write ends at a value it cannot express; what was written stays, and nothing after it is added.
-	auto FailAt = [&Writer, bClose](const char16_t* Reason)
-	{
-		OSTRELLE_LOG(LogJson, Error, u"Could not print Json Value, %s.", Reason);
-		if (bClose)
-		{
-			Writer.Close();
-		}
-		return false;
-	};
-
-	TArray<FPendingValue> Pending;
-	Pending.Add(FPendingValue{Start->bIsMember ? &Start->Name : nullptr, Start->Value.Get(), Start->bOpened});
+	TArray<FOpenContainer> Open;
 	FString Scratch;
-	while (!Pending.IsEmpty())
+	const char16_t* FailureReason = nullptr;
+
+	// Writes one value, named when Name is set; false, with the reason, for a value it cannot express.
+	auto WriteValue = [&](const FJsonValue* Value, const FString* Name)
 	{
-		const FPendingValue Element = Pending.Last();
-		Pending.RemoveAt(Pending.Num() - 1);
-		const FJsonValue* Value = Element.Value;
-		const FString* Name = Element.Name;
 		if (Value == nullptr)
 		{
-			return FailAt(u"the value is missing");
+			FailureReason = u"the value is missing";
+			return false;
 		}
 		switch (Value->Type)
 		{
 		case EJson::None:
-			return FailAt(u"its type is None");
+			FailureReason = u"its type is None";
+			return false;
 		case EJson::Null:
 			Name != nullptr ? Writer.PutNull(*Name) : Writer.PutNull();
-			break;
+			return true;
 		case EJson::String:
 		{
 			const FString& Text = GetValueText(*Value, Scratch);
 			Name != nullptr ? Writer.PutString(*Name, Text) : Writer.PutString(Text);
-			break;
+			return true;
 		}
 		case EJson::Number:
 			if (Value->PrefersTextForm())
@@ -107,58 +91,73 @@ bool FJsonSerializer::WriteElements(const TSharedRef<FElement>& Start, TJsonWrit
 				const double Number = Value->AsNumber();
 				Name != nullptr ? Writer.PutNumber(*Name, Number) : Writer.PutNumber(Number);
 			}
-			break;
+			return true;
 		case EJson::Boolean:
 		{
 			const bool bValue = Value->AsBool();
 			Name != nullptr ? Writer.PutBool(*Name, bValue) : Writer.PutBool(bValue);
-			break;
+			return true;
 		}
 		case EJson::Array:
-		{
-			if (Element.bOpened)
-			{
-				Writer.EndArray();
-				break;
-			}
-			Pending.Add(FPendingValue{Name, Value, true});
 			Name != nullptr ? Writer.BeginArray(*Name) : Writer.BeginArray();
-			const TArray<TSharedPtr<FJsonValue>>& Elements = Value->AsArray();
-			const TSharedPtr<FJsonValue>* Entries = Elements.GetData();
-			for (int32 Index = Elements.Num() - 1; Index >= 0; --Index)
-			{
-				Pending.Add(FPendingValue{nullptr, Entries[Index].Get(), false});
-			}
-			break;
-		}
+			Open.Add(FOpenContainer{&Value->AsArray(), nullptr, 0});
+			return true;
 		case EJson::Object:
 		{
-			if (Element.bOpened)
-			{
-				Writer.EndObject();
-				break;
-			}
 			const TSharedPtr<FJsonObject>& Object = Value->AsObject();
 			if (!Object.IsValid())
 			{
-				return FailAt(u"the object value holds no object");
+				FailureReason = u"the object value holds no object";
+				return false;
 			}
-			Pending.Add(FPendingValue{Name, Value, true});
 			Name != nullptr ? Writer.BeginObject(*Name) : Writer.BeginObject();
-			const int32 FirstMember = Pending.Num();
-			for (const auto& Field : Object->Values)
-			{
-				Pending.Add(FPendingValue{&Field.Key, Field.Value.Get(), false});
-			}
-			ReverseFrom(Pending, FirstMember);
-			break;
+			Open.Add(FOpenContainer{nullptr, &Object->Values.GetPairs(), 0});
+			return true;
 		}
 		default:
 			OSTRELLE_LOG(LogJson, Fatal, u"Could not print Json Value, unrecognized type.");
-			return false;
 		}
+	};
+
+	bool bWritten = WriteValue(Start->Value.Get(), Start->bIsMember ? &Start->Name : nullptr);
+	while (bWritten && !Open.IsEmpty())
+	{
+		FOpenContainer& Innermost = Open.Last();
+		if (Innermost.Elements != nullptr)
+		{
+			if (Innermost.Next == Innermost.Elements->Num())
+			{
+				Writer.EndArray();
+				Open.Pop();
+				continue;
+			}
+			const FJsonValue* Element = Innermost.Elements->GetData()[Innermost.Next++].Get();
+			bWritten = WriteValue(Element, nullptr);
+			continue;
+		}
+		const FFieldSet& Fields = *Innermost.Fields;
+		int32 Slot = Innermost.Next;
+		while (Slot < Fields.GetMaxIndex() && !Fields.IsValidIndex(Slot))
+		{
+			++Slot;
+		}
+		if (Slot == Fields.GetMaxIndex())
+		{
+			Writer.EndObject();
+			Open.Pop();
+			continue;
+		}
+		Innermost.Next = Slot + 1;
+		const auto& Field = Fields.GetAt(Slot);
+		bWritten = WriteValue(Field.Value.Get(), &Field.Key);
 	}
-	return bClose ? Writer.Close() : true;
+	if (!bWritten)
+	{
+		// The write ends at the value it cannot express: what came before stays, nothing follows it.
+		OSTRELLE_LOG(LogJson, Error, u"Could not print Json Value, %s.", FailureReason);
+	}
+	const bool bClosed = bClose ? Writer.Close() : true;
+	return bWritten && bClosed;
 }
 
 template bool FJsonSerializer::WriteObject(const TSharedRef<FJsonObject>&, TJsonWriter<char16_t, TPrettyJsonPrintPolicy<char16_t>>&, bool);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Diagnostics/Log.h"
+#include "Serialization/JsonNumberFormat.h"
 
 int32 FJsonWriterFormat::FormatEscape(uint32 Character, char16_t* OutText)
 {
@@ -45,21 +46,30 @@ int32 FJsonWriterFormat::FormatEscape(uint32 Character, char16_t* OutText)
 
 int32 FJsonWriterFormat::FormatNumber(double Value, char16_t* OutText)
 {
-	char Text[MaxNumberLength];
-	char* TextEnd = nullptr;
-	// An integer below 10^15 in magnitude has at most 15 digits, so "%.17g" prints exactly its digits;
-	// such numbers are common and std::to_chars is much quicker for them without a precision. Negative
-	// zero keeps its sign through the general conversion.
+	static_assert(JsonNumberFormat::MaxLength <= MaxNumberLength);
+	// An integer below 10^15 in magnitude has at most 15 digits, so "%.17g" prints exactly its digits.
+	// Negative zero is left to the general conversion, which keeps its sign.
 	constexpr double IntegerLimit = 1e15;
-	if (Value > -IntegerLimit && Value < IntegerLimit && Value == std::trunc(Value) && !(Value == 0.0 && std::signbit(Value)))
+	const bool bSmallInteger = Value > -IntegerLimit && Value < IntegerLimit && double(int64(Value)) == Value
+		&& !(Value == 0.0 && std::signbit(Value));
+	char Text[MaxNumberLength];
+	int32 Length = 0;
+	if (bSmallInteger)
 	{
-		TextEnd = std::to_chars(Text, Text + MaxNumberLength, int64(Value)).ptr;
+		Length = int32(std::to_chars(Text, Text + MaxNumberLength, int64(Value)).ptr - Text);
 	}
-	else
+	else if (std::isfinite(Value) && Value != 0.0)
 	{
-		TextEnd = std::to_chars(Text, Text + MaxNumberLength, Value, std::chars_format::general, 17).ptr;
+		Length = JsonNumberFormat::FormatSeventeenDigits(Value, OutText);
+		if (Length > 0)
+		{
+			return Length;
+		}
 	}
-	const int32 Length = int32(TextEnd - Text);
+	if (Length == 0)
+	{
+		Length = int32(std::to_chars(Text, Text + MaxNumberLength, Value, std::chars_format::general, 17).ptr - Text);
+	}
 	for (int32 Index = 0; Index < Length; ++Index)
 	{
 		OutText[Index] = char16_t(Text[Index]);

@@ -41,8 +41,7 @@ namespace
 	{
 		while (!Pending.IsEmpty())
 		{
-			TSharedPtr<FJsonValue> Value = std::move(Pending.Last());
-			Pending.RemoveAt(Pending.Num() - 1);
+			TSharedPtr<FJsonValue> Value = Pending.Pop();
 			TakeOverChildren(*Value, Pending);
 		}
 	}

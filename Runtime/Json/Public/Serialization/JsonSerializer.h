@@ -53,8 +53,6 @@ public:
 
 		FString Name;
 		TSharedPtr<FJsonValue> Value;
-		// Set while an array or object waits for its closing after its opening was written.
-		bool bOpened = false;
 		bool bIsMember;
 	};
 

@@ -24,7 +24,7 @@
 // The text forms every writer shares: escapes and numbers.
 struct OSTRELLE_JSON_EXPORT FJsonWriterFormat
 {
-	static constexpr int32 MaxNumberLength = 32;
+	static constexpr int32 MaxNumberLength = 40;
 	static constexpr int32 MaxEscapeLength = 6;
 
 	// Control characters, the quote mark and the backslash are escaped; every other character, including
@@ -38,7 +38,8 @@ struct OSTRELLE_JSON_EXPORT FJsonWriterFormat
 	// \n \f \r, or \u and four lowercase hexadecimal digits for the other control characters.
 	static int32 FormatEscape(uint32 Character, char16_t* OutText);
 
-	// Writes the "%.17g" text of Value into OutText (room for MaxNumberLength) and returns its length:
+	// Writes the "%.17g" text of Value into OutText (room for MaxNumberLength; the text itself is at most
+	// 24 characters long) and returns its length:
 	// 17 significant digits, plain notation unless the decimal exponent is below -4 or at least 17,
 	// trailing zeros and a trailing point removed. NaN and the infinities have no special case: they give
 	// what that conversion gives ("nan", "-nan", "inf", "-inf"), which JSON readers reject.
@@ -49,8 +50,9 @@ struct OSTRELLE_JSON_EXPORT FJsonWriterFormat
 	[[noreturn]] static void FailTextTooLarge();
 };
 
-// The text a writer produces: a growable buffer of characters from FMemory, written in order. It holds at
-// most 2,147,483,646 bytes (MaxLength characters); a write that would reach 2^31 - 1 bytes is fatal.
+// The text a writer produces, in blocks of characters from FMemory, in the order written: growing adds a
+// block and never moves what is already written. It holds at most 2,147,483,646 bytes (MaxLength
+// characters); a write that would reach 2^31 - 1 bytes is fatal.
 template<class CharType>
 class TJsonWriterBuffer
 {
@@ -62,24 +64,34 @@ public:
 	TJsonWriterBuffer& operator=(const TJsonWriterBuffer&) = delete;
 	~TJsonWriterBuffer()
 	{
+		for (const FBlock& Block : FullBlocks)
+		{
+			FMemory::Free(Block.Data);
+		}
 		FMemory::Free(Data);
-	}
-
-	const CharType* GetData() const
-	{
-		return Data;
 	}
 
 	int32 Num() const
 	{
-		return Length;
+		return FullLength + Length;
+	}
+
+	// Calls Visit(Text, Count) for each block of the text, in order.
+	template<class VisitorType>
+	void VisitBlocks(VisitorType&& Visit) const
+	{
+		for (const FBlock& Block : FullBlocks)
+		{
+			Visit(static_cast<const CharType*>(Block.Data), Block.Length);
+		}
+		Visit(static_cast<const CharType*>(Data), Length);
 	}
 
 	void Put(CharType Character)
 	{
 		if (Length == Capacity)
 		{
-			Grow(1);
+			StartBlock(1);
 		}
 		Data[Length++] = Character;
 	}
@@ -88,20 +100,43 @@ public:
 	{
 		if (Count > Capacity - Length)
 		{
-			Grow(Count);
+			StartBlock(Count);
 		}
-		if (Count > 0)
+		// Most texts are short (numbers, names, words): two fixed-size moves, which may overlap, beat a
+		// call to memcpy.
+		CharType* Out = Data + Length;
+		if (Count > 32)
 		{
-			FMemory::Memcpy(Data + Length, Text, size_t(Count) * sizeof(CharType));
-			Length += Count;
+			FMemory::Memcpy(Out, Text, size_t(Count) * sizeof(CharType));
 		}
+		else if (Count >= 16)
+		{
+			CopyFixed<16>(Out, Text, Count);
+		}
+		else if (Count >= 8)
+		{
+			CopyFixed<8>(Out, Text, Count);
+		}
+		else if (Count >= 4)
+		{
+			CopyFixed<4>(Out, Text, Count);
+		}
+		else if (Count >= 2)
+		{
+			CopyFixed<2>(Out, Text, Count);
+		}
+		else if (Count == 1)
+		{
+			*Out = *Text;
+		}
+		Length += Count;
 	}
 
 	void PutRepeated(CharType Character, int32 Count)
 	{
 		if (Count > Capacity - Length)
 		{
-			Grow(Count);
+			StartBlock(Count);
 		}
 		for (; Count > 0; --Count)
 		{
@@ -110,25 +145,51 @@ public:
 	}
 
 private:
-	// Room for Extra more characters, growing geometrically up to the limit.
-	void Grow(int32 Extra)
+	struct FBlock
 	{
-		if (int64(Length) + int64(Extra) > int64(MaxLength))
+		CharType* Data;
+		int32 Length;
+	};
+
+	// Count characters, from Size to 2 * Size, as the first Size and the last Size.
+	template<int32 Size>
+	static void CopyFixed(CharType* Out, const CharType* Text, int32 Count)
+	{
+		FMemory::Memcpy(Out, Text, Size * sizeof(CharType));
+		FMemory::Memcpy(Out + Count - Size, Text + Count - Size, Size * sizeof(CharType));
+	}
+
+	// A new block with room for at least Count characters. Blocks double in size up to a limit, and never
+	// reach past MaxLength, so that the write that would is the one that finds the limit.
+	void StartBlock(int32 Count)
+	{
+		if (int64(Num()) + int64(Count) > int64(MaxLength))
 		{
 			FJsonWriterFormat::FailTextTooLarge();
 		}
-		constexpr int64 MinCapacity = 256;
-		int64 NewCapacity = int64(Capacity) * 2;
-		NewCapacity = NewCapacity < MinCapacity ? MinCapacity : NewCapacity;
-		NewCapacity = NewCapacity < int64(Length) + Extra ? int64(Length) + Extra : NewCapacity;
-		NewCapacity = NewCapacity > MaxLength ? MaxLength : NewCapacity;
-		Data = static_cast<CharType*>(FMemory::Realloc(Data, size_t(NewCapacity) * sizeof(CharType)));
+		constexpr int64 FirstBlockLength = 1024;
+		constexpr int64 LargestBlockLength = 1 << 20;
+		int64 NewCapacity = Capacity == 0 ? FirstBlockLength : int64(Capacity) * 2;
+		NewCapacity = NewCapacity > LargestBlockLength ? LargestBlockLength : NewCapacity;
+		NewCapacity = NewCapacity < Count ? Count : NewCapacity;
+		const int64 Remaining = int64(MaxLength) - int64(Num());
+		NewCapacity = NewCapacity > Remaining ? Remaining : NewCapacity;
+		if (Data != nullptr)
+		{
+			FullBlocks.Add(FBlock{Data, Length});
+			FullLength += Length;
+		}
+		Data = static_cast<CharType*>(FMemory::Malloc(size_t(NewCapacity) * sizeof(CharType)));
+		Length = 0;
 		Capacity = int32(NewCapacity);
 	}
 
+	// The block being written, and the blocks before it.
 	CharType* Data = nullptr;
 	int32 Length = 0;
 	int32 Capacity = 0;
+	TArray<FBlock> FullBlocks;
+	int32 FullLength = 0;
 };
 
 // What both layouts write alike: characters and texts as they are. The policies are visible outside the
@@ -499,12 +560,7 @@ private:
 	{
 		char16_t Text[FJsonWriterFormat::MaxNumberLength];
 		const int32 Length = FJsonWriterFormat::FormatNumber(Value, Text);
-		CharType Wide[FJsonWriterFormat::MaxNumberLength];
-		for (int32 Index = 0; Index < Length; ++Index)
-		{
-			Wide[Index] = CharType(Text[Index]);
-		}
-		PrintPolicy::EmitText(Output(), Wide, Length);
+		WriteUnescaped(Text, Length);
 		LastToken = EJsonToken::Number;
 	}
 
@@ -600,7 +656,7 @@ public:
 	bool Close() override
 	{
 		Target->Reset(Buffer.Num());
-		Target->Append(Buffer.GetData(), Buffer.Num());
+		Buffer.VisitBlocks([this](const char16_t* Text, int32 Count) { Target->Append(Text, Count); });
 		return TJsonWriter<char16_t, PrintPolicy>::Close();
 	}
 

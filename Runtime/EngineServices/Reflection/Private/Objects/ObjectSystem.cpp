@@ -109,7 +109,7 @@ void FObjectSystem::Bootstrap()
 {
 	using ReflectionPrivate::ConstructObjectInPlace;
 	const EObjectFlags Flags = EObjectFlags::Public | EObjectFlags::Native;
-	const auto MakeClass = [this, Flags](const char16_t* Name, UClass* Super, int32 Size, int32 Alignment, FClassConstructor Constructor) {
+	const auto MakeClass = [this](const char16_t* Name, UClass* Super, int32 Size, int32 Alignment, FClassConstructor Constructor) {
 		const EClassFlags ClassFlags = EClassFlags::Intrinsic | (Constructor == nullptr ? EClassFlags::Abstract : EClassFlags::None);
 		return ConstructUnregistered<UClass>(ClassClass, nullptr, FName(Name), Flags, Super, Size, Alignment, ClassFlags, Constructor);
 	};
@@ -131,6 +131,7 @@ void FObjectSystem::Bootstrap()
 	{
 		Intrinsic->OuterPrivate = ReflectionPackage;
 		Register(Intrinsic);
+		TypesByName.FindOrAdd(Intrinsic->GetFName()).Add(FRegisteredType{Intrinsic, nullptr});
 	}
 	for (UClass* Intrinsic : {ClassClass, ObjectClass, FieldClass, StructClass, ScriptStructClass, EnumClass, PackageClass})
 	{

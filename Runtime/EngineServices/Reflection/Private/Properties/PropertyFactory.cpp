@@ -74,6 +74,10 @@ FProperty* FPropertyFactory::Create(const FPropertyTypeInfo& Type, const FPlacem
 	const FName Name = Placement.Name;
 	const EObjectFlags Flags = Placement.FieldFlags;
 
+	if (FNumericProperty::MatchesKind(Kind))
+	{
+		return new FNumericProperty(Kind, Name, Flags, Layout, ByteEnum);
+	}
 	switch (Kind)
 	{
 	case EPropertyKind::Bool:
@@ -83,17 +87,6 @@ FProperty* FPropertyFactory::Create(const FPropertyTypeInfo& Type, const FPlacem
 			return new FBoolProperty(Name, Flags, Layout, 0, BitMask, BitMask);
 		}
 		return new FBoolProperty(Name, Flags, Layout, 0, 1, 0xFF);
-	case EPropertyKind::Int8:
-	case EPropertyKind::Int16:
-	case EPropertyKind::Int32:
-	case EPropertyKind::Int64:
-	case EPropertyKind::UInt8:
-	case EPropertyKind::UInt16:
-	case EPropertyKind::UInt32:
-	case EPropertyKind::UInt64:
-	case EPropertyKind::Float:
-	case EPropertyKind::Double:
-		return new FNumericProperty(Kind, Name, Flags, Layout, ByteEnum);
 	case EPropertyKind::Enum:
 	{
 		OSTRELLE_CHECK(Type.Inner != nullptr);
@@ -145,6 +138,8 @@ FProperty* FPropertyFactory::Create(const FPropertyTypeInfo& Type, const FPlacem
 	}
 	case EPropertyKind::Object:
 		return new FObjectProperty(Name, Flags, Layout, Resolve<UClass>(Type.GetTypeDescriptor, UClass::StaticClass()), Type.ObjectAccessors);
+	default:
+		break;
 	}
 	FLog::WriteFatalf(LogReflection, u"Unknown property kind %d", static_cast<int32>(Kind));
 }

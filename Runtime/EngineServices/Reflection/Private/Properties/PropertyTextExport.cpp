@@ -65,6 +65,28 @@ namespace
 		}
 	}
 
+	// Writes "(", the element of every valid slot below SlotCount separated by ",", then ")".
+	template<class IsValidType, class AppendElementType>
+	void AppendSlots(FString& Out, int32 SlotCount, IsValidType&& IsValid, AppendElementType&& AppendElement)
+	{
+		Out.AppendChar(u'(');
+		bool bFirst = true;
+		for (int32 Index = 0; Index < SlotCount; ++Index)
+		{
+			if (!IsValid(Index))
+			{
+				continue;
+			}
+			if (!bFirst)
+			{
+				Out.AppendChar(u',');
+			}
+			bFirst = false;
+			AppendElement(Index);
+		}
+		Out.AppendChar(u')');
+	}
+
 	void AppendStruct(FString& Out, const FStructProperty* Property, const void* Value, const void* Default, UObject* Parent, uint32 PortFlags,
 		UObject* ExportRootScope)
 	{
@@ -124,35 +146,25 @@ void PropertyTextSyntax::AppendQuoted(FString& Out, std::u16string_view Text)
 	Out.AppendChar(u'"');
 	for (const char16_t Char : Text)
 	{
-		switch (Char)
+		const FEscape* Escape = nullptr;
+		for (const FEscape& Candidate : Escapes)
 		{
-		case u'"':
-			Out.Append(u"\\\"");
-			break;
-		case u'\\':
-			Out.Append(u"\\\\");
-			break;
-		case u'\n':
-			Out.Append(u"\\n");
-			break;
-		case u'\r':
-			Out.Append(u"\\r");
-			break;
-		case u'\t':
-			Out.Append(u"\\t");
-			break;
-		default:
-			if (Char < 0x20 || Char == 0x7F)
-			{
-				Out.Append(u"\\u00");
-				Out.AppendChar(HexDigits[Char >> 4]);
-				Out.AppendChar(HexDigits[Char & 0xF]);
-			}
-			else
-			{
-				Out.AppendChar(Char);
-			}
-			break;
+			Escape = Candidate.Char == Char ? &Candidate : Escape;
+		}
+		if (Escape != nullptr)
+		{
+			Out.AppendChar(u'\\');
+			Out.AppendChar(Escape->Letter);
+		}
+		else if (Char < 0x20 || Char == 0x7F)
+		{
+			Out.Append(u"\\u00");
+			Out.AppendChar(HexDigits[Char >> 4]);
+			Out.AppendChar(HexDigits[Char & 0xF]);
+		}
+		else
+		{
+			Out.AppendChar(Char);
 		}
 	}
 	Out.AppendChar(u'"');
@@ -162,22 +174,15 @@ void FProperty::ExportTextItem(FString& ValueText, const void* PropertyValue, co
 	UObject* ExportRootScope) const
 {
 	using namespace PropertyTextSyntax;
+	if (const FNumericProperty* Numeric = CastField<FNumericProperty>(this))
+	{
+		AppendNumeric(ValueText, Numeric, PropertyValue);
+		return;
+	}
 	switch (GetKind())
 	{
 	case EPropertyKind::Bool:
 		ValueText.Append(static_cast<const FBoolProperty*>(this)->GetPropertyValue(PropertyValue) ? u"True" : u"False");
-		break;
-	case EPropertyKind::Int8:
-	case EPropertyKind::Int16:
-	case EPropertyKind::Int32:
-	case EPropertyKind::Int64:
-	case EPropertyKind::UInt8:
-	case EPropertyKind::UInt16:
-	case EPropertyKind::UInt32:
-	case EPropertyKind::UInt64:
-	case EPropertyKind::Float:
-	case EPropertyKind::Double:
-		AppendNumeric(ValueText, static_cast<const FNumericProperty*>(this), PropertyValue);
 		break;
 	case EPropertyKind::Enum:
 	{
@@ -196,62 +201,28 @@ void FProperty::ExportTextItem(FString& ValueText, const void* PropertyValue, co
 		break;
 	case EPropertyKind::Array:
 	{
-		const FArrayProperty* ArrayProperty = static_cast<const FArrayProperty*>(this);
-		FScriptArrayHelper Array(ArrayProperty, PropertyValue);
-		ValueText.AppendChar(u'(');
-		for (int32 Index = 0; Index < Array.Num(); ++Index)
-		{
-			if (Index > 0)
-			{
-				ValueText.AppendChar(u',');
-			}
-			ArrayProperty->GetInner()->ExportTextItem(ValueText, Array.GetElementPtr(Index), nullptr, Parent, PortFlags, ExportRootScope);
-		}
-		ValueText.AppendChar(u')');
+		const FProperty* Inner = static_cast<const FArrayProperty*>(this)->GetInner();
+		FScriptArrayHelper Array(static_cast<const FArrayProperty*>(this), PropertyValue);
+		AppendSlots(ValueText, Array.Num(), [](int32) { return true; },
+			[&](int32 Index) { Inner->ExportTextItem(ValueText, Array.GetElementPtr(Index), nullptr, Parent, PortFlags, ExportRootScope); });
 		break;
 	}
 	case EPropertyKind::Set:
 	{
 		FScriptSetHelper Set(static_cast<const FSetProperty*>(this), PropertyValue);
-		ValueText.AppendChar(u'(');
-		bool bFirst = true;
-		for (int32 Index = 0; Index < Set.GetMaxIndex(); ++Index)
-		{
-			if (!Set.IsValidIndex(Index))
-			{
-				continue;
-			}
-			if (!bFirst)
-			{
-				ValueText.AppendChar(u',');
-			}
-			bFirst = false;
-			Set.GetElementProperty()->ExportTextItem(ValueText, Set.GetElementPtr(Index), nullptr, Parent, PortFlags, ExportRootScope);
-		}
-		ValueText.AppendChar(u')');
+		AppendSlots(ValueText, Set.GetMaxIndex(), [&](int32 Index) { return Set.IsValidIndex(Index); },
+			[&](int32 Index) { Set.GetElementProperty()->ExportTextItem(ValueText, Set.GetElementPtr(Index), nullptr, Parent, PortFlags, ExportRootScope); });
 		break;
 	}
 	case EPropertyKind::Map:
 	{
 		FScriptMapHelper Map(static_cast<const FMapProperty*>(this), PropertyValue);
-		ValueText.AppendChar(u'(');
-		bool bFirst = true;
-		for (int32 Index = 0; Index < Map.GetMaxIndex(); ++Index)
-		{
-			if (!Map.IsValidIndex(Index))
-			{
-				continue;
-			}
-			if (!bFirst)
-			{
-				ValueText.AppendChar(u',');
-			}
-			bFirst = false;
-			Map.GetKeyProperty()->ExportTextItem(ValueText, Map.GetKeyPtr(Index), nullptr, Parent, PortFlags, ExportRootScope);
-			ValueText.AppendChar(u'=');
-			Map.GetValueProperty()->ExportTextItem(ValueText, Map.GetValuePtr(Index), nullptr, Parent, PortFlags, ExportRootScope);
-		}
-		ValueText.AppendChar(u')');
+		AppendSlots(ValueText, Map.GetMaxIndex(), [&](int32 Index) { return Map.IsValidIndex(Index); },
+			[&](int32 Index) {
+				Map.GetKeyProperty()->ExportTextItem(ValueText, Map.GetKeyPtr(Index), nullptr, Parent, PortFlags, ExportRootScope);
+				ValueText.AppendChar(u'=');
+				Map.GetValueProperty()->ExportTextItem(ValueText, Map.GetValuePtr(Index), nullptr, Parent, PortFlags, ExportRootScope);
+			});
 		break;
 	}
 	case EPropertyKind::Struct:
@@ -270,5 +241,7 @@ void FProperty::ExportTextItem(FString& ValueText, const void* PropertyValue, co
 		}
 		break;
 	}
+	default:
+		break;
 	}
 }

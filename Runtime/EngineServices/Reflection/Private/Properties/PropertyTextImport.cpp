@@ -57,6 +57,20 @@ namespace
 		// A quoted string or an unquoted word.
 		bool ReadText(FString& Out, bool bWhole);
 
+		// Reads a text and stores Convert(text) as the T at Value.
+		template<class T, class ConvertType>
+		bool AssignText(void* Value, bool bWhole, ConvertType&& Convert)
+		{
+			FString Text;
+			if (!ReadText(Text, bWhole))
+			{
+				return false;
+			}
+			*static_cast<T*>(Value) = Convert(std::move(Text));
+			return true;
+		}
+
+		bool ImportNonNumeric(const FProperty* Property, void* Value, bool bWhole);
 		bool ImportBool(const FBoolProperty* Property, void* Value);
 		bool ImportNumber(const FNumericProperty* Property, void* Value, const UEnum* Enum);
 		bool ImportArray(const FArrayProperty* Property, void* Value);
@@ -154,23 +168,8 @@ namespace
 				Out.AppendChar(Char);
 				continue;
 			}
-			const char16_t Escaped = *Cursor;
-			switch (Escaped)
-			{
-			case u'"':
-			case u'\\':
-				Out.AppendChar(Escaped);
-				break;
-			case u'n':
-				Out.AppendChar(u'\n');
-				break;
-			case u'r':
-				Out.AppendChar(u'\r');
-				break;
-			case u't':
-				Out.AppendChar(u'\t');
-				break;
-			case u'u':
+			const char16_t Letter = *Cursor;
+			if (Letter == u'u')
 			{
 				char16_t Code = 0;
 				for (int32 Digit = 1; Digit <= 4; ++Digit)
@@ -182,12 +181,19 @@ namespace
 					Code = static_cast<char16_t>(Code * 16 + FChar::DigitValue(Cursor[Digit]));
 				}
 				Out.AppendChar(Code);
-				Cursor += 4;
-				break;
+				Cursor += 5;
+				continue;
 			}
-			default:
+			const PropertyTextSyntax::FEscape* Escape = nullptr;
+			for (const PropertyTextSyntax::FEscape& Candidate : PropertyTextSyntax::Escapes)
+			{
+				Escape = Candidate.Letter == Letter ? &Candidate : Escape;
+			}
+			if (Escape == nullptr)
+			{
 				return Fail(u"unknown escape sequence");
 			}
+			Out.AppendChar(Escape->Char);
 			++Cursor;
 		}
 	}
@@ -215,26 +221,26 @@ namespace
 		++Depth;
 		const bool bWhole = bTopLevel && (PortFlags & EPortFlags::StandaloneText) != 0;
 		bool bImported = false;
+		if (const FNumericProperty* Numeric = CastField<FNumericProperty>(Property))
+		{
+			bImported = ImportNumber(Numeric, Value, Numeric->GetIntPropertyEnum());
+		}
+		else
+		{
+			bImported = ImportNonNumeric(Property, Value, bWhole);
+		}
+		--Depth;
+		return bImported;
+	}
+
+	bool FTextImporter::ImportNonNumeric(const FProperty* Property, void* Value, bool bWhole)
+	{
+		bool bImported = false;
 		switch (Property->GetKind())
 		{
 		case EPropertyKind::Bool:
 			bImported = ImportBool(static_cast<const FBoolProperty*>(Property), Value);
 			break;
-		case EPropertyKind::Int8:
-		case EPropertyKind::Int16:
-		case EPropertyKind::Int32:
-		case EPropertyKind::Int64:
-		case EPropertyKind::UInt8:
-		case EPropertyKind::UInt16:
-		case EPropertyKind::UInt32:
-		case EPropertyKind::UInt64:
-		case EPropertyKind::Float:
-		case EPropertyKind::Double:
-		{
-			const FNumericProperty* Numeric = static_cast<const FNumericProperty*>(Property);
-			bImported = ImportNumber(Numeric, Value, Numeric->GetIntPropertyEnum());
-			break;
-		}
 		case EPropertyKind::Enum:
 		{
 			const FEnumProperty* EnumProperty = static_cast<const FEnumProperty*>(Property);
@@ -242,35 +248,14 @@ namespace
 			break;
 		}
 		case EPropertyKind::String:
-		{
-			FString Text;
-			bImported = ReadText(Text, bWhole);
-			if (bImported)
-			{
-				*static_cast<FString*>(Value) = std::move(Text);
-			}
+			bImported = AssignText<FString>(Value, bWhole, [](FString&& Text) { return std::move(Text); });
 			break;
-		}
 		case EPropertyKind::Name:
-		{
-			FString Text;
-			bImported = ReadText(Text, bWhole);
-			if (bImported)
-			{
-				*static_cast<FName*>(Value) = FName(Text);
-			}
+			bImported = AssignText<FName>(Value, bWhole, [](FString&& Text) { return FName(Text); });
 			break;
-		}
 		case EPropertyKind::Text:
-		{
-			FString Text;
-			bImported = ReadText(Text, bWhole);
-			if (bImported)
-			{
-				*static_cast<FText*>(Value) = FText::FromString(std::move(Text));
-			}
+			bImported = AssignText<FText>(Value, bWhole, [](FString&& Text) { return FText::FromString(std::move(Text)); });
 			break;
-		}
 		case EPropertyKind::Array:
 			bImported = ImportArray(static_cast<const FArrayProperty*>(Property), Value);
 			break;
@@ -286,8 +271,9 @@ namespace
 		case EPropertyKind::Object:
 			bImported = ImportObject(static_cast<const FObjectProperty*>(Property), Value, bWhole);
 			break;
+		default:
+			break;
 		}
-		--Depth;
 		return bImported;
 	}
 
@@ -315,7 +301,7 @@ namespace
 		}
 		if (Enum != nullptr && !FChar::IsDigit(Word[0]) && Word[0] != u'-' && Word[0] != u'+')
 		{
-			const int32 Index = Enum->GetIndexByName(FName::Find(Word), EGetByNameFlags::AcceptQualifiedName);
+			const int32 Index = Enum->GetIndexByNameString(Word, EGetByNameFlags::AcceptQualifiedName);
 			if (Index == INDEX_NONE)
 			{
 				Cursor = WordStart;
@@ -454,16 +440,7 @@ namespace
 
 	bool FTextImporter::ImportMembers(const UScriptStruct* Struct, void* Value)
 	{
-		if (!Expect(u'('))
-		{
-			return false;
-		}
-		if (Peek(u')'))
-		{
-			return true;
-		}
-		for (;;)
-		{
+		return ImportList([&] {
 			SkipWhitespace();
 			const char16_t* NameStart = Cursor;
 			const std::u16string_view MemberName = ReadWord(false);
@@ -480,35 +457,17 @@ namespace
 			}
 			if (Member->GetArrayDim() == 1)
 			{
-				if (!ImportValue(Member, Member->GetValueAddress(Value), false))
+				return ImportValue(Member, Member->GetValueAddress(Value), false);
+			}
+			int32 Index = 0;
+			return ImportList([&] {
+				if (Index >= Member->GetArrayDim())
 				{
-					return false;
+					return Fail(u"more elements than the static array holds");
 				}
-			}
-			else
-			{
-				int32 Index = 0;
-				const bool bImported = ImportList([&] {
-					if (Index >= Member->GetArrayDim())
-					{
-						return Fail(u"more elements than the static array holds");
-					}
-					return ImportValue(Member, Member->GetValueAddress(Value, Index++), false);
-				});
-				if (!bImported)
-				{
-					return false;
-				}
-			}
-			if (Peek(u')'))
-			{
-				return true;
-			}
-			if (!Peek(u','))
-			{
-				return Fail(u"expected ',' or ')'");
-			}
-		}
+				return ImportValue(Member, Member->GetValueAddress(Value, Index++), false);
+			});
+		});
 	}
 
 	bool FTextImporter::ImportObject(const FObjectProperty* Property, void* Value, bool bWhole)

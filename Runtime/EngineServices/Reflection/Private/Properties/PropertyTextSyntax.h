@@ -39,6 +39,14 @@ namespace PropertyTextSyntax
 		return true;
 	}
 
+	// The two-character escapes of quoted text: the character and the letter after the backslash.
+	struct FEscape
+	{
+		char16_t Char;
+		char16_t Letter;
+	};
+	inline constexpr FEscape Escapes[] = {{u'"', u'"'}, {u'\\', u'\\'}, {u'\n', u'n'}, {u'\r', u'r'}, {u'\t', u't'}};
+
 	// Appends Text in quotes, escaping quote, backslash and control characters.
 	void AppendQuoted(FString& Out, std::u16string_view Text);
 

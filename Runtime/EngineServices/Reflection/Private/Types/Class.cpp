@@ -12,6 +12,8 @@ UClass::UClass(UClass* InSuperClass, int32 InStructureSize, int32 InMinAlignment
 
 UObject* UClass::TryFindTypeSlowImpl(const UClass* TypeClass, const FString& ShortName, EFindFirstObjectOptions Options)
 {
+	// Pending types add their names to the name table when they are built.
+	FTypeRegistry::ProcessPendingRegistrations();
 	const FName Name = FName::Find(ShortName.View());
 	if (Name.IsNone())
 	{

@@ -30,8 +30,15 @@ FString UEnum::GetAuthoredNameStringByValue(int64 Value) const
 
 int32 UEnum::GetIndexByName(FName Name, EGetByNameFlags Flags) const
 {
-	const auto FindEntry = [this](FName EntryName) {
-		for (int32 Index = 0; Index < Entries.Num(); ++Index)
+	return GetIndexByNameString(Name.IsNone() ? std::u16string_view() : Name.ToStringView(), Flags);
+}
+
+int32 UEnum::GetIndexByNameString(std::u16string_view Text, EGetByNameFlags Flags) const
+{
+	// A name that is not in the name table names no entry either.
+	const auto FindEntry = [this](std::u16string_view EntryText) {
+		const FName EntryName = EntryText.empty() ? FName() : FName::Find(EntryText);
+		for (int32 Index = 0; !EntryName.IsNone() && Index < Entries.Num(); ++Index)
 		{
 			if (Entries[Index].Name == EntryName)
 			{
@@ -40,21 +47,19 @@ int32 UEnum::GetIndexByName(FName Name, EGetByNameFlags Flags) const
 		}
 		return static_cast<int32>(INDEX_NONE);
 	};
-	int32 Found = Name.IsNone() ? INDEX_NONE : FindEntry(Name);
+	int32 Found = FindEntry(Text);
 	if (Found == INDEX_NONE && EnumHasAnyFlags(Flags, EGetByNameFlags::AcceptQualifiedName))
 	{
 		// "EType::Entry": the part before "::" must be the declared type name.
-		const std::u16string_view Text = Name.ToStringView();
 		const size_t Separator = Text.rfind(u"::");
 		if (Separator != std::u16string_view::npos && FString(Text.substr(0, Separator)).Equals(DeclaredTypeName, ESearchCase::IgnoreCase))
 		{
-			const FName Entry = FName::Find(Text.substr(Separator + 2));
-			Found = Entry.IsNone() ? INDEX_NONE : FindEntry(Entry);
+			Found = FindEntry(Text.substr(Separator + 2));
 		}
 	}
 	if (Found == INDEX_NONE && EnumHasAnyFlags(Flags, EGetByNameFlags::ErrorIfNotFound))
 	{
-		OSTRELLE_LOG(LogReflection, Warning, u"Enum %s has no entry named %s", DeclaredTypeName, Name);
+		OSTRELLE_LOG(LogReflection, Warning, u"Enum %s has no entry named %s", DeclaredTypeName, FString(Text));
 	}
 	return Found;
 }

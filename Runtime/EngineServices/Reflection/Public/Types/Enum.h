@@ -6,6 +6,8 @@
 // as FNames do, without regard to case.
 #pragma once
 
+#include <string_view>
+
 #include "Containers/Array.h"
 #include "Types/Field.h"
 
@@ -43,6 +45,8 @@ public:
 
 	// The index of the entry named Name under Flags, or INDEX_NONE.
 	int32 GetIndexByName(FName Name, EGetByNameFlags Flags = EGetByNameFlags::None) const;
+	// As GetIndexByName, for a name given as text (which need not be in the name table).
+	int32 GetIndexByNameString(std::u16string_view Text, EGetByNameFlags Flags = EGetByNameFlags::None) const;
 	// The value of the entry named Name under Flags, or -1 when there is none.
 	int64 GetValueByName(FName Name, EGetByNameFlags Flags = EGetByNameFlags::None) const;
 

@@ -1,0 +1,371 @@
+// The Json library against nlohmann/json and RapidJSON on the benchmark documents.
+//
+// Parse: UTF-16 text (FString) to a document through FJsonStringReader and FJsonSerializer::ReadObject,
+// against nlohmann/json parsing the UTF-8 text and RapidJSON's UTF-16 GenericDocument parsing a UTF-16
+// copy. Write: the document to an FString through TJsonStringWriter and FJsonSerializer::WriteObject,
+// condensed and pretty (tabs), against nlohmann's dump() and dump(1, '\t') and RapidJSON's Writer and
+// PrettyWriter (tab indentation) into a UTF-16 string buffer. Releasing a parsed document is not timed.
+// records.json is an array; every library reads it wrapped in an object with one member, "records".
+//
+// After the runs a table gives, per document and operation, our speed relative to each peer (the peer's
+// median time over ours: above 1 we are faster), and the memory a parsed canada.json adds relative to
+// nlohmann/json, both as heap retained by the live document and as peak resident memory while parsing.
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
+#include "Serialization/JsonWriter.h"
+#include "Values/JsonObject.h"
+
+namespace
+{
+	using FRapidUtf16 = rapidjson::UTF16<char16_t>;
+	using FRapidDocument = rapidjson::GenericDocument<FRapidUtf16>;
+	using FRapidBuffer = rapidjson::GenericStringBuffer<FRapidUtf16>;
+
+	const char* const DocumentNames[] = {"canada", "citm_catalog", "twitter", "records"};
+	const char* const Libraries[] = {"Ostrelle", "nlohmann", "RapidJSON"};
+	const char* const Operations[] = {"Parse", "WriteCondensed", "WritePretty"};
+
+	struct FBenchDocument
+	{
+		std::string Name;
+		std::string Utf8;
+		FString Text;
+		std::u16string Utf16;
+	};
+
+	std::vector<FBenchDocument>& GetDocuments()
+	{
+		static std::vector<FBenchDocument> Documents;
+		return Documents;
+	}
+
+	bool LoadDocuments()
+	{
+		for (const char* Name : DocumentNames)
+		{
+			std::ifstream File(std::string(OSTRELLE_BENCH_DATA_DIR) + "/" + Name + ".json", std::ios::binary);
+			if (!File)
+			{
+				std::fprintf(stderr, "cannot read %s/%s.json\n", OSTRELLE_BENCH_DATA_DIR, Name);
+				return false;
+			}
+			std::stringstream Contents;
+			Contents << File.rdbuf();
+			FBenchDocument Document;
+			Document.Name = Name;
+			Document.Utf8 = Contents.str();
+			if (Document.Name == "records")
+			{
+				Document.Utf8 = "{\"records\":" + Document.Utf8 + "}";
+			}
+			Document.Text = FString::FromUtf8(Document.Utf8);
+			Document.Utf16 = std::u16string(Document.Text.View());
+			GetDocuments().push_back(std::move(Document));
+		}
+		return true;
+	}
+
+	TSharedPtr<FJsonObject> ParseOstrelle(const FString& Text)
+	{
+		TSharedRef<FJsonStringReader> Reader = MakeShared<FJsonStringReader>(Text);
+		TSharedPtr<FJsonObject> Object;
+		FJsonSerializer::ReadObject(*Reader, Object);
+		return Object;
+	}
+
+	template<class PrintPolicy>
+	FString WriteOstrelle(const TSharedPtr<FJsonObject>& Object)
+	{
+		FString Text;
+		TSharedRef<TJsonStringWriter<PrintPolicy>> Writer = TJsonStringWriter<PrintPolicy>::Open(&Text);
+		FJsonSerializer::WriteObject(Object.ToSharedRef(), *Writer, true);
+		return Text;
+	}
+
+	template<class WriterType>
+	size_t WriteRapid(const FRapidDocument& Document)
+	{
+		FRapidBuffer Buffer;
+		WriterType Writer(Buffer);
+		if constexpr (requires { Writer.SetIndent(u'\t', 1u); })
+		{
+			Writer.SetIndent(u'\t', 1);
+		}
+		Document.Accept(Writer);
+		return Buffer.GetSize();
+	}
+
+	// Times Parse with the document's release outside the timed region.
+	template<class ParseType>
+	void TimeParse(benchmark::State& State, const FBenchDocument& Document, ParseType Parse)
+	{
+		for (auto _ : State)
+		{
+			auto Parsed = Parse(Document);
+			benchmark::DoNotOptimize(Parsed);
+			State.PauseTiming();
+			{
+				auto Released = std::move(Parsed);
+			}
+			State.ResumeTiming();
+		}
+		State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(Document.Utf8.size()));
+	}
+
+	template<class WriteType>
+	void TimeWrite(benchmark::State& State, const FBenchDocument& Document, WriteType Write)
+	{
+		for (auto _ : State)
+		{
+			auto Written = Write();
+			benchmark::DoNotOptimize(Written);
+		}
+		State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(Document.Utf8.size()));
+	}
+
+	constexpr int32 Repetitions = 5;
+
+	template<class FunctionType>
+	void Register(const std::string& Name, FunctionType Function)
+	{
+		benchmark::RegisterBenchmark(Name.c_str(), Function)
+			->Repetitions(Repetitions)
+			->ReportAggregatesOnly(true)
+			->MinTime(0.2)
+			->Unit(benchmark::kMillisecond);
+	}
+
+	void RegisterBenchmarks()
+	{
+		for (const FBenchDocument& Document : GetDocuments())
+		{
+			const FBenchDocument* Source = &Document;
+			const std::string Suffix = "/" + Document.Name;
+			Register(("Parse" + Suffix + "/Ostrelle"), [Source](benchmark::State& State)
+				{ TimeParse(State, *Source, [](const FBenchDocument& In) { return ParseOstrelle(In.Text); }); });
+			Register(("Parse" + Suffix + "/nlohmann"), [Source](benchmark::State& State)
+				{ TimeParse(State, *Source, [](const FBenchDocument& In) { return nlohmann::json::parse(In.Utf8); }); });
+			Register(("Parse" + Suffix + "/RapidJSON"), [Source](benchmark::State& State)
+				{
+					TimeParse(State, *Source,
+						[](const FBenchDocument& In)
+						{
+							auto Parsed = std::make_unique<FRapidDocument>();
+							Parsed->Parse(In.Utf16.c_str());
+							return Parsed;
+						});
+				});
+
+			Register(("WriteCondensed" + Suffix + "/Ostrelle"), [Source](benchmark::State& State)
+				{
+					const TSharedPtr<FJsonObject> Object = ParseOstrelle(Source->Text);
+					TimeWrite(State, *Source, [&Object] { return WriteOstrelle<TCondensedJsonPrintPolicy<char16_t>>(Object); });
+				});
+			Register(("WritePretty" + Suffix + "/Ostrelle"), [Source](benchmark::State& State)
+				{
+					const TSharedPtr<FJsonObject> Object = ParseOstrelle(Source->Text);
+					TimeWrite(State, *Source, [&Object] { return WriteOstrelle<TPrettyJsonPrintPolicy<char16_t>>(Object); });
+				});
+			Register(("WriteCondensed" + Suffix + "/nlohmann"), [Source](benchmark::State& State)
+				{
+					const nlohmann::json Parsed = nlohmann::json::parse(Source->Utf8);
+					TimeWrite(State, *Source, [&Parsed] { return Parsed.dump(); });
+				});
+			Register(("WritePretty" + Suffix + "/nlohmann"), [Source](benchmark::State& State)
+				{
+					const nlohmann::json Parsed = nlohmann::json::parse(Source->Utf8);
+					TimeWrite(State, *Source, [&Parsed] { return Parsed.dump(1, '\t'); });
+				});
+			Register(("WriteCondensed" + Suffix + "/RapidJSON"), [Source](benchmark::State& State)
+				{
+					FRapidDocument Parsed;
+					Parsed.Parse(Source->Utf16.c_str());
+					TimeWrite(State, *Source,
+						[&Parsed] { return WriteRapid<rapidjson::Writer<FRapidBuffer, FRapidUtf16, FRapidUtf16>>(Parsed); });
+				});
+			Register(("WritePretty" + Suffix + "/RapidJSON"), [Source](benchmark::State& State)
+				{
+					FRapidDocument Parsed;
+					Parsed.Parse(Source->Utf16.c_str());
+					TimeWrite(State, *Source,
+						[&Parsed] { return WriteRapid<rapidjson::PrettyWriter<FRapidBuffer, FRapidUtf16, FRapidUtf16>>(Parsed); });
+				});
+		}
+	}
+
+	// Keeps the console output and collects the median time of every benchmark.
+	class FMedianReporter : public benchmark::ConsoleReporter
+	{
+	public:
+		void ReportRuns(const std::vector<Run>& Runs) override
+		{
+			ConsoleReporter::ReportRuns(Runs);
+			for (const Run& Result : Runs)
+			{
+				if (Result.run_type == Run::RT_Aggregate && Result.aggregate_name == "median")
+				{
+					Medians[Result.run_name.function_name] = Result.GetAdjustedRealTime();
+				}
+			}
+		}
+
+		std::map<std::string, double> Medians;
+	};
+
+	void PrintSpeedRatios(const std::map<std::string, double>& Medians)
+	{
+		std::printf("\nSpeed of Ostrelle relative to each peer (peer median time / ours; above 1 is faster):\n");
+		std::printf("%-16s %-14s %10s %10s\n", "operation", "document", "nlohmann", "RapidJSON");
+		for (const char* Operation : Operations)
+		{
+			for (const char* Name : DocumentNames)
+			{
+				const std::string Prefix = std::string(Operation) + "/" + Name + "/";
+				const auto Ours = Medians.find(Prefix + Libraries[0]);
+				if (Ours == Medians.end())
+				{
+					continue;
+				}
+				std::printf("%-16s %-14s", Operation, Name);
+				for (int32 Peer = 1; Peer < 3; ++Peer)
+				{
+					const auto Theirs = Medians.find(Prefix + Libraries[Peer]);
+					if (Theirs == Medians.end())
+					{
+						std::printf(" %10s", "-");
+					}
+					else
+					{
+						std::printf(" %10.2f", Theirs->second / Ours->second);
+					}
+				}
+				std::printf("\n");
+			}
+		}
+	}
+
+	size_t HeapInUse()
+	{
+		const struct mallinfo2 Info = mallinfo2();
+		return Info.uordblks + Info.hblkhd;
+	}
+
+	size_t StatusKilobytes(const char* Field)
+	{
+		std::ifstream Status("/proc/self/status");
+		std::string Line;
+		const std::string Prefix = std::string(Field) + ":";
+		while (std::getline(Status, Line))
+		{
+			if (Line.compare(0, Prefix.size(), Prefix) == 0)
+			{
+				return std::stoul(Line.substr(Prefix.size()));
+			}
+		}
+		return 0;
+	}
+
+	struct FMemoryUse
+	{
+		size_t RetainedBytes = 0;
+		size_t PeakBytes = 0;
+	};
+
+	// Measured in a child process, so that neither library finds the other's freed memory: the heap the
+	// live document holds, and the growth of peak resident memory while parsing (from a freshly reset peak).
+	FMemoryUse MeasureMemory(const std::function<std::function<void()>()>& Parse)
+	{
+		int Pipe[2];
+		if (pipe(Pipe) != 0)
+		{
+			return {};
+		}
+		const pid_t Child = fork();
+		if (Child == 0)
+		{
+			close(Pipe[0]);
+			malloc_trim(0);
+			const int ClearRefs = open("/proc/self/clear_refs", O_WRONLY);
+			if (ClearRefs >= 0)
+			{
+				// "5" resets the peak resident set size to the current one.
+				static_cast<void>(write(ClearRefs, "5", 1));
+				close(ClearRefs);
+			}
+			const size_t ResidentBefore = StatusKilobytes("VmRSS") * 1024;
+			const size_t HeapBefore = HeapInUse();
+			std::function<void()> Release = Parse();
+			FMemoryUse Use;
+			Use.RetainedBytes = HeapInUse() - HeapBefore;
+			Use.PeakBytes = StatusKilobytes("VmHWM") * 1024 - ResidentBefore;
+			Release();
+			static_cast<void>(write(Pipe[1], &Use, sizeof(Use)));
+			_exit(0);
+		}
+		close(Pipe[1]);
+		FMemoryUse Use;
+		static_cast<void>(read(Pipe[0], &Use, sizeof(Use)));
+		close(Pipe[0]);
+		waitpid(Child, nullptr, 0);
+		return Use;
+	}
+
+	void PrintMemoryRatios()
+	{
+		std::printf("\nMemory of a parsed document (MB, and ours relative to nlohmann/json):\n");
+		std::printf("%-14s %-10s %10s %10s %10s\n", "document", "measure", "Ostrelle", "nlohmann", "ratio");
+		for (const FBenchDocument& Document : GetDocuments())
+		{
+			const FMemoryUse Ours = MeasureMemory([&Document]
+				{
+					auto Object = std::make_shared<TSharedPtr<FJsonObject>>(ParseOstrelle(Document.Text));
+					return std::function<void()>([Object] { Object->Reset(); });
+				});
+			const FMemoryUse Theirs = MeasureMemory([&Document]
+				{
+					auto Parsed = std::make_shared<nlohmann::json>(nlohmann::json::parse(Document.Utf8));
+					return std::function<void()>([Parsed] { *Parsed = nullptr; });
+				});
+			std::printf("%-14s %-10s %10.2f %10.2f %10.2f\n", Document.Name.c_str(), "retained", Ours.RetainedBytes / 1e6,
+				Theirs.RetainedBytes / 1e6, double(Ours.RetainedBytes) / double(Theirs.RetainedBytes));
+			std::printf("%-14s %-10s %10.2f %10.2f %10.2f\n", Document.Name.c_str(), "peak", Ours.PeakBytes / 1e6,
+				Theirs.PeakBytes / 1e6, double(Ours.PeakBytes) / double(Theirs.PeakBytes));
+		}
+	}
+}
+
+int main(int ArgumentCount, char** Arguments)
+{
+	benchmark::Initialize(&ArgumentCount, Arguments);
+	if (benchmark::ReportUnrecognizedArguments(ArgumentCount, Arguments) || !LoadDocuments())
+	{
+		return 1;
+	}
+	RegisterBenchmarks();
+	FMedianReporter Reporter;
+	benchmark::RunSpecifiedBenchmarks(&Reporter);
+	PrintSpeedRatios(Reporter.Medians);
+	PrintMemoryRatios();
+	benchmark::Shutdown();
+	return 0;
+}
