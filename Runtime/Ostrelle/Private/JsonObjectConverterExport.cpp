@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "Containers/Array.h"
+#include "Containers/Set.h"
 #include "Internationalization/Text.h"
 #include "JsonLog.h"
 #include "JsonObjectWrapper.h"
@@ -164,16 +165,13 @@ namespace
 		return MakeShared<FJsonValueObject>(std::move(JsonObject));
 	}
 
-	// Appends the JSON value of one element of an array or set. An element that converts to nothing is
-	// left out: the container itself never fails.
-	void AppendElement(TArray<TSharedPtr<FJsonValue>>& Elements, FProperty* ElementProperty, const void* Element, int64 IncludeFlags,
-		int64 ExcludeFlags, const ExportValueCallback* ExportCallback, FProperty* ContainerProperty)
+	// The JSON value of one element of an array or set, or nothing; the container leaves out elements
+	// that convert to nothing and never fails itself.
+	TSharedPtr<FJsonValue> ElementToJson(FProperty* ElementProperty, const void* Element, int64 IncludeFlags, int64 ExcludeFlags,
+		const ExportValueCallback* ExportCallback, FProperty* ContainerProperty)
 	{
-		if (TSharedPtr<FJsonValue> Value = FJsonObjectConverter::UPropertyToJsonValue(ElementProperty, Element, ElementIncludeFlags(IncludeFlags),
-				ExcludeFlags, ExportCallback, ContainerProperty))
-		{
-			Elements.Add(std::move(Value));
-		}
+		return FJsonObjectConverter::UPropertyToJsonValue(ElementProperty, Element, ElementIncludeFlags(IncludeFlags), ExcludeFlags, ExportCallback,
+			ContainerProperty);
 	}
 
 	TSharedPtr<FJsonValue> ArrayToJson(FArrayProperty* Property, const void* Value, int64 IncludeFlags, int64 ExcludeFlags,
@@ -184,7 +182,10 @@ namespace
 		Elements.Reserve(Helper.Num());
 		for (int32 Index = 0; Index < Helper.Num(); ++Index)
 		{
-			AppendElement(Elements, Property->GetInner(), Helper.GetElementPtr(Index), IncludeFlags, ExcludeFlags, ExportCallback, Property);
+			if (TSharedPtr<FJsonValue> Element = ElementToJson(Property->GetInner(), Helper.GetElementPtr(Index), IncludeFlags, ExcludeFlags, ExportCallback, Property))
+			{
+				Elements.Add(std::move(Element));
+			}
 		}
 		return MakeShared<FJsonValueArray>(std::move(Elements));
 	}
@@ -198,9 +199,14 @@ namespace
 		Elements.Reserve(Helper.Num());
 		for (int32 Index = 0; Index < Helper.GetMaxIndex(); ++Index)
 		{
-			if (Helper.IsValidIndex(Index))
+			if (!Helper.IsValidIndex(Index))
 			{
-				AppendElement(Elements, Property->GetElementProperty(), Helper.GetElementPtr(Index), IncludeFlags, ExcludeFlags, ExportCallback, Property);
+				continue;
+			}
+			if (TSharedPtr<FJsonValue> Element =
+					ElementToJson(Property->GetElementProperty(), Helper.GetElementPtr(Index), IncludeFlags, ExcludeFlags, ExportCallback, Property))
+			{
+				Elements.Add(std::move(Element));
 			}
 		}
 		return MakeShared<FJsonValueArray>(std::move(Elements));
@@ -303,17 +309,24 @@ namespace
 		return ObjectToJson(Property, Value, Object, Class, &ClassPathName, IncludeFlags, ExcludeFlags, ExportCallback);
 	}
 
+	// The caller's callback's value, if it is bound and gives one. An empty result hands the value to the
+	// built-in rules, as if there were no callback.
+	TSharedPtr<FJsonValue> CustomValue(const ExportValueCallback* ExportCallback, FProperty* Property, const void* Value)
+	{
+		if (ExportCallback != nullptr && ExportCallback->IsBound())
+		{
+			return ExportCallback->Execute(Property, Value);
+		}
+		return {};
+	}
+
 	// One value (never a whole static array): the caller's callback first, then the rule of its kind.
 	TSharedPtr<FJsonValue> PropertyElementToJsonValue(FProperty* Property, const void* Value, int64 IncludeFlags, int64 ExcludeFlags,
 		const ExportValueCallback* ExportCallback, FProperty* ContainerProperty)
 	{
-		if (ExportCallback != nullptr && ExportCallback->IsBound())
+		if (TSharedPtr<FJsonValue> Custom = CustomValue(ExportCallback, Property, Value))
 		{
-			// An empty result hands the value to the built-in rules, as if there were no callback.
-			if (TSharedPtr<FJsonValue> CustomValue = ExportCallback->Execute(Property, Value))
-			{
-				return CustomValue;
-			}
+			return Custom;
 		}
 
 		switch (Property->GetKind())
@@ -368,11 +381,172 @@ namespace
 		return MakeString(static_cast<const FDateTime*>(Value)->ToIso8601());
 	}
 
-	template<class PrintPolicy>
-	bool WriteJsonText(const TSharedRef<FJsonObject>& JsonObject, FString& OutJsonText, int32 InitialIndent)
+	int64 EffectiveExcludeFlags(int64 ExcludeFlags)
 	{
+		return ExcludeFlags == 0 ? DefaultExcludeFlags : ExcludeFlags;
+	}
+
+	// Visits the members of one struct level that the masks admit, own members first, then each super
+	// struct's, with the member's key; stops at the first member the visitor fails.
+	template<class FVisitor>
+	bool ForEachExportedMember(const UStruct* StructType, int64 IncludeFlags, int64 ExcludeFlags, FVisitor&& Visit)
+	{
+		if (ExcludeFlags == -1)
+		{
+			return true;
+		}
+		for (FProperty* Property : StructType->GetProperties())
+		{
+			if ((IncludeFlags != 0 && !MaskMatchesFlags(IncludeFlags, Property->GetPropertyFlags())) || MaskMatchesFlags(ExcludeFlags, Property->GetPropertyFlags()))
+			{
+				continue;
+			}
+			// The key is StandardizeCase of the authored name, which is the name as spelt in the name table.
+			if (!Visit(Property, StandardizeCaseOf(Property->GetFName().ToStringView())))
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+
+	// A member that converts to nothing fails its struct level with this line.
+	void LogUnhandledMember(const FProperty* Property)
+	{
+		OSTRELLE_LOG(LogJson, Error, u"UStructToJsonObject - Unhandled property type '%s': %s", Property->GetClass()->GetNameChars(), Property->GetPathName());
+	}
+
+	// True when two members of the walk have keys equal up to ASCII case: one field then replaces the
+	// other, which only a whole object can express.
+	bool HasMembersSharingAField(const UStruct* StructType, int64 IncludeFlags, int64 ExcludeFlags)
+	{
+		TSet<FString> Keys;
+		bool bShared = false;
+		ForEachExportedMember(StructType, IncludeFlags, ExcludeFlags, [&Keys, &bShared](const FProperty*, FString&& Key) {
+			bShared = Keys.Contains(Key);
+			Keys.Add(std::move(Key));
+			return !bShared;
+		});
+		return bShared;
+	}
+
+	// Writes a struct as JSON text one member at a time, and the elements of an array member one at a
+	// time, releasing each value once written: a large document then never exists as a whole, which
+	// halves the memory and keeps what is released in the cache. The writer receives exactly the calls
+	// the serializer makes for the whole object, the members are converted in the same order with the
+	// same callbacks and log lines, and the text reaches OutJsonText only when every member converted,
+	// so the result is that of exporting the object first and writing it afterwards. That holds as long
+	// as every value can be written, which the converter's own values always can.
+	template<class PrintPolicy>
+	class TStructTextWriter
+	{
+	public:
+		TStructTextWriter(FString& OutJsonText, int32 InitialIndent)
+			: Writer(TJsonStringWriter<PrintPolicy>::Open(&OutJsonText, InitialIndent))
+		{
+		}
+
+		// False, after the member's line, when a member converts to nothing; the text is then left
+		// undelivered. Otherwise true, with bOutWritten the result of closing the writer.
+		bool WriteStruct(const UStruct* StructType, const void* StructData, int64 IncludeFlags, int64 ExcludeFlags, const ExportValueCallback* ExportCallback,
+			bool& bOutWritten)
+		{
+			const FObjectExportScope ObjectScope(StructType, StructData);
+			Writer->BeginObject();
+			const bool bConverted = ForEachExportedMember(StructType, IncludeFlags, ExcludeFlags, [&](FProperty* Property, FString&& Key) {
+				if (!WriteMember(Property, std::move(Key), Property->GetValueAddress(StructData), IncludeFlags, ExcludeFlags, ExportCallback))
+				{
+					LogUnhandledMember(Property);
+					return false;
+				}
+				return true;
+			});
+			if (!bConverted)
+			{
+				return false;
+			}
+			Writer->EndObject();
+			bOutWritten = Writer->Close() && bAllWritten;
+			return true;
+		}
+
+	private:
+		bool WriteMember(FProperty* Property, FString&& Key, const void* Value, int64 IncludeFlags, int64 ExcludeFlags, const ExportValueCallback* ExportCallback)
+		{
+			FArrayProperty* ArrayProperty = Property->GetArrayDim() == 1 ? CastField<FArrayProperty>(Property) : nullptr;
+			if (ArrayProperty == nullptr)
+			{
+				TSharedPtr<FJsonValue> MemberValue = FJsonObjectConverter::UPropertyToJsonValue(Property, Value, IncludeFlags, ExcludeFlags, ExportCallback, nullptr);
+				if (!MemberValue)
+				{
+					return false;
+				}
+				Write(std::move(Key), true, std::move(MemberValue));
+				return true;
+			}
+			if (TSharedPtr<FJsonValue> Custom = CustomValue(ExportCallback, Property, Value))
+			{
+				Write(std::move(Key), true, std::move(Custom));
+				return true;
+			}
+			// The array rule, element by element.
+			FScriptArrayHelper Helper(ArrayProperty, Value);
+			Writer->BeginArray(Key);
+			for (int32 Index = 0; Index < Helper.Num(); ++Index)
+			{
+				if (TSharedPtr<FJsonValue> Element =
+						ElementToJson(ArrayProperty->GetInner(), Helper.GetElementPtr(Index), IncludeFlags, ExcludeFlags, ExportCallback, ArrayProperty))
+				{
+					Write(FString(), false, std::move(Element));
+				}
+			}
+			Writer->EndArray();
+			return true;
+		}
+
+		void Write(FString&& Name, bool bIsMember, TSharedPtr<FJsonValue>&& Value)
+		{
+			bAllWritten = FJsonSerializer::WriteElements(MakeShared<FJsonSerializer::FElement>(std::move(Name), std::move(Value), bIsMember), *Writer, false)
+				&& bAllWritten;
+		}
+
+		TSharedRef<TJsonStringWriter<PrintPolicy>> Writer;
+		bool bAllWritten = true;
+	};
+
+	// Exports the struct into a new object, then writes that object.
+	template<class PrintPolicy>
+	bool WriteWholeObject(const UStruct* StructType, const void* StructData, FString& OutJsonText, int64 IncludeFlags, int64 ExcludeFlags, int32 InitialIndent,
+		const ExportValueCallback* ExportCallback, bool& bOutWritten)
+	{
+		TSharedRef<FJsonObject> JsonObject = MakeShared<FJsonObject>();
+		if (!FJsonObjectConverter::UStructToJsonAttributes(StructType, StructData, JsonObject->Values, IncludeFlags, ExcludeFlags, ExportCallback))
+		{
+			return false;
+		}
 		TSharedRef<TJsonStringWriter<PrintPolicy>> Writer = TJsonStringWriter<PrintPolicy>::Open(&OutJsonText, InitialIndent);
-		return FJsonSerializer::WriteObject(JsonObject, *Writer, true);
+		bOutWritten = FJsonSerializer::WriteObject(JsonObject, *Writer, true);
+		return true;
+	}
+
+	// False when the struct did not export (OutJsonText untouched); otherwise true, with bOutWritten
+	// telling whether the text was written completely.
+	template<class PrintPolicy>
+	bool WriteStructText(const UStruct* StructType, const void* StructData, FString& OutJsonText, int64 IncludeFlags, int64 ExcludeFlags, int32 InitialIndent,
+		const ExportValueCallback* ExportCallback, bool& bOutWritten)
+	{
+		// The wrapper, no struct at all, and members sharing a field only have a meaning as a whole
+		// object; a caller's callback may give values that cannot be written, whose failure must come
+		// after every member converted.
+		const bool bOnlyWritableValues =
+			ExportCallback == nullptr || !ExportCallback->IsBound() || ExportCallback == &FJsonObjectConverter::ExportCallback_WriteISO8601Dates;
+		if (StructType == nullptr || StructType == GetWrapperStruct() || !bOnlyWritableValues
+			|| HasMembersSharingAField(StructType, IncludeFlags, EffectiveExcludeFlags(ExcludeFlags)))
+		{
+			return WriteWholeObject<PrintPolicy>(StructType, StructData, OutJsonText, IncludeFlags, ExcludeFlags, InitialIndent, ExportCallback, bOutWritten);
+		}
+		TStructTextWriter<PrintPolicy> TextWriter(OutJsonText, InitialIndent);
+		return TextWriter.WriteStruct(StructType, StructData, IncludeFlags, EffectiveExcludeFlags(ExcludeFlags), ExportCallback, bOutWritten);
 	}
 }
 
@@ -392,7 +566,7 @@ bool FJsonObjectConverter::UStructToJsonObject(const UStruct* StructType, const 
 bool FJsonObjectConverter::UStructToJsonAttributes(const UStruct* StructType, const void* StructData,
 	TMap<FString, TSharedPtr<FJsonValue>>& OutAttributes, int64 IncludeFlags, int64 ExcludeFlags, const ExportValueCallback* ExportCallback)
 {
-	const int64 EffectiveExcludeFlags = ExcludeFlags == 0 ? DefaultExcludeFlags : ExcludeFlags;
+	ExcludeFlags = EffectiveExcludeFlags(ExcludeFlags);
 
 	// A wrapper stands for the JSON object it holds; flags and callback play no part.
 	if (StructType == GetWrapperStruct())
@@ -404,34 +578,24 @@ bool FJsonObjectConverter::UStructToJsonAttributes(const UStruct* StructType, co
 		}
 		return true;
 	}
-	if (StructType == nullptr || EffectiveExcludeFlags == -1)
+	if (StructType == nullptr)
 	{
 		return true;
 	}
 
 	const FObjectExportScope ObjectScope(StructType, StructData);
-	const TArray<FProperty*>& Properties = StructType->GetProperties();
-	OutAttributes.Reserve(OutAttributes.Num() + Properties.Num());
-	for (FProperty* Property : Properties)
-	{
-		if ((IncludeFlags != 0 && !MaskMatchesFlags(IncludeFlags, Property->GetPropertyFlags()))
-			|| MaskMatchesFlags(EffectiveExcludeFlags, Property->GetPropertyFlags()))
-		{
-			continue;
-		}
+	OutAttributes.Reserve(OutAttributes.Num() + StructType->GetProperties().Num());
+	return ForEachExportedMember(StructType, IncludeFlags, ExcludeFlags, [&](FProperty* Property, FString&& Key) {
 		TSharedPtr<FJsonValue> Value =
-			UPropertyToJsonValue(Property, Property->GetValueAddress(StructData), IncludeFlags, EffectiveExcludeFlags, ExportCallback, nullptr);
+			UPropertyToJsonValue(Property, Property->GetValueAddress(StructData), IncludeFlags, ExcludeFlags, ExportCallback, nullptr);
 		if (!Value)
 		{
-			OSTRELLE_LOG(LogJson, Error, u"UStructToJsonObject - Unhandled property type '%s': %s", Property->GetClass()->GetNameChars(),
-				Property->GetPathName());
+			LogUnhandledMember(Property);
 			return false;
 		}
-		// The key is StandardizeCase of the authored name, which is the property's name as spelt in the
-		// name table.
-		OutAttributes.Add(StandardizeCaseOf(Property->GetFName().ToStringView()), std::move(Value));
-	}
-	return true;
+		OutAttributes.Add(std::move(Key), std::move(Value));
+		return true;
+	});
 }
 
 TSharedPtr<FJsonValue> FJsonObjectConverter::UPropertyToJsonValue(FProperty* Property, const void* Value, int64 IncludeFlags, int64 ExcludeFlags,
@@ -461,13 +625,14 @@ TSharedPtr<FJsonValue> FJsonObjectConverter::UPropertyToJsonValue(FProperty* Pro
 bool FJsonObjectConverter::UStructToJsonObjectString(const UStruct* StructType, const void* StructData, FString& OutJsonText, int64 IncludeFlags,
 	int64 ExcludeFlags, int32 InitialIndent, const ExportValueCallback* ExportCallback, bool bPretty)
 {
-	TSharedRef<FJsonObject> JsonObject = MakeShared<FJsonObject>();
-	if (!UStructToJsonAttributes(StructType, StructData, JsonObject->Values, IncludeFlags, ExcludeFlags, ExportCallback))
+	bool bWritten = false;
+	const bool bExported = bPretty
+		? WriteStructText<TPrettyJsonPrintPolicy<char16_t>>(StructType, StructData, OutJsonText, IncludeFlags, ExcludeFlags, InitialIndent, ExportCallback, bWritten)
+		: WriteStructText<TCondensedJsonPrintPolicy<char16_t>>(StructType, StructData, OutJsonText, IncludeFlags, ExcludeFlags, InitialIndent, ExportCallback, bWritten);
+	if (!bExported)
 	{
 		return false;
 	}
-	const bool bWritten = bPretty ? WriteJsonText<TPrettyJsonPrintPolicy<char16_t>>(JsonObject, OutJsonText, InitialIndent)
-								  : WriteJsonText<TCondensedJsonPrintPolicy<char16_t>>(JsonObject, OutJsonText, InitialIndent);
 	if (!bWritten)
 	{
 		OSTRELLE_LOG(LogJson, Warning, u"UStructToJsonObjectString - Unable to write out JSON");
