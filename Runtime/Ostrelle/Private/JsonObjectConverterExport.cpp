@@ -174,15 +174,20 @@ namespace
 			ContainerProperty);
 	}
 
-	TSharedPtr<FJsonValue> ArrayToJson(FArrayProperty* Property, const void* Value, int64 IncludeFlags, int64 ExcludeFlags,
-		const ExportValueCallback* ExportCallback)
+	// The elements of an array or set (slots 0 to SlotCount - 1 that hold one, in order) as a JSON array.
+	template<class FContainerHelper>
+	TSharedPtr<FJsonValue> ElementsToJson(const FContainerHelper& Helper, int32 SlotCount, FProperty* ElementProperty, FProperty* ContainerProperty,
+		int64 IncludeFlags, int64 ExcludeFlags, const ExportValueCallback* ExportCallback)
 	{
-		FScriptArrayHelper Helper(Property, Value);
 		TArray<TSharedPtr<FJsonValue>> Elements;
 		Elements.Reserve(Helper.Num());
-		for (int32 Index = 0; Index < Helper.Num(); ++Index)
+		for (int32 Index = 0; Index < SlotCount; ++Index)
 		{
-			if (TSharedPtr<FJsonValue> Element = ElementToJson(Property->GetInner(), Helper.GetElementPtr(Index), IncludeFlags, ExcludeFlags, ExportCallback, Property))
+			if (!Helper.IsValidIndex(Index))
+			{
+				continue;
+			}
+			if (TSharedPtr<FJsonValue> Element = ElementToJson(ElementProperty, Helper.GetElementPtr(Index), IncludeFlags, ExcludeFlags, ExportCallback, ContainerProperty))
 			{
 				Elements.Add(std::move(Element));
 			}
@@ -190,26 +195,19 @@ namespace
 		return MakeShared<FJsonValueArray>(std::move(Elements));
 	}
 
+	TSharedPtr<FJsonValue> ArrayToJson(FArrayProperty* Property, const void* Value, int64 IncludeFlags, int64 ExcludeFlags,
+		const ExportValueCallback* ExportCallback)
+	{
+		const FScriptArrayHelper Helper(Property, Value);
+		return ElementsToJson(Helper, Helper.Num(), Property->GetInner(), Property, IncludeFlags, ExcludeFlags, ExportCallback);
+	}
+
 	// Elements in the set's storage order.
 	TSharedPtr<FJsonValue> SetToJson(FSetProperty* Property, const void* Value, int64 IncludeFlags, int64 ExcludeFlags,
 		const ExportValueCallback* ExportCallback)
 	{
-		FScriptSetHelper Helper(Property, Value);
-		TArray<TSharedPtr<FJsonValue>> Elements;
-		Elements.Reserve(Helper.Num());
-		for (int32 Index = 0; Index < Helper.GetMaxIndex(); ++Index)
-		{
-			if (!Helper.IsValidIndex(Index))
-			{
-				continue;
-			}
-			if (TSharedPtr<FJsonValue> Element =
-					ElementToJson(Property->GetElementProperty(), Helper.GetElementPtr(Index), IncludeFlags, ExcludeFlags, ExportCallback, Property))
-			{
-				Elements.Add(std::move(Element));
-			}
-		}
-		return MakeShared<FJsonValueArray>(std::move(Elements));
+		const FScriptSetHelper Helper(Property, Value);
+		return ElementsToJson(Helper, Helper.GetMaxIndex(), Property->GetElementProperty(), Property, IncludeFlags, ExcludeFlags, ExportCallback);
 	}
 
 	// The field name of a map pair: the key's JSON text (string, number or boolean), else the key's own
