@@ -429,8 +429,8 @@ namespace
 	}
 
 	// Writes a struct as JSON text one member at a time, and the elements of an array member one at a
-	// time, releasing each value once written: a large document then never exists as a whole, which
-	// halves the memory and keeps what is released in the cache. The writer receives exactly the calls
+	// time, releasing each value once written: a large document then never exists as a whole, and what
+	// is released is still in the cache. The writer receives exactly the calls
 	// the serializer makes for the whole object, the members are converted in the same order with the
 	// same callbacks and log lines, and the text reaches OutJsonText only when every member converted,
 	// so the result is that of exporting the object first and writing it afterwards. That holds as long
