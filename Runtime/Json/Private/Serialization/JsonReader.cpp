@@ -496,6 +496,11 @@ bool TJsonReader<char16_t>::ReadToken()
 {
 	for (;;)
 	{
+		// Indentation comes in runs of spaces; the NUL after the text ends a run at the end.
+		while (*Cursor == u' ')
+		{
+			++Cursor;
+		}
 		if (IsAtEnd())
 		{
 			SetError(u"Invalid Json Token.");
@@ -673,30 +678,25 @@ bool TJsonReader<char16_t>::ReadNumberByStates()
 bool TJsonReader<char16_t>::ReadString()
 {
 	const char16_t* Text = Cursor;
-	for (;;)
+	Cursor = FindQuoteOrBackslash(Cursor);
+	if (IsAtEnd())
 	{
-		if (IsAtEnd())
+		SetError(u"String Token Abruptly Ended.");
+		return false;
+	}
+	if (*Cursor++ == u'"')
+	{
+		TokenText = FString(Text, int32(Cursor - 1 - Text));
+	}
+	else
+	{
+		DecodeBuffer.Reset();
+		DecodeBuffer.Append(Text, int32(Cursor - 1 - Text));
+		if (!ReadEscapedString())
 		{
-			SetError(u"String Token Abruptly Ended.");
 			return false;
 		}
-		const char16_t Character = *Cursor++;
-		if (Character == u'"')
-		{
-			TokenText = FString(Text, int32(Cursor - 1 - Text));
-			break;
-		}
-		if (Character == u'\\')
-		{
-			DecodeBuffer.Reset();
-			DecodeBuffer.Append(Text, int32(Cursor - 1 - Text));
-			if (!ReadEscapedString())
-			{
-				return false;
-			}
-			TokenText = FString(DecodeBuffer.GetData(), DecodeBuffer.Num());
-			break;
-		}
+		TokenText = FString(DecodeBuffer.GetData(), DecodeBuffer.Num());
 	}
 	StringConv::InlineCombineSurrogates(TokenText);
 	CurrentToken = EJsonToken::String;
@@ -712,23 +712,31 @@ bool TJsonReader<char16_t>::ReadEscapedString()
 		{
 			return false;
 		}
-		for (;;)
+		const char16_t* Run = Cursor;
+		Cursor = FindQuoteOrBackslash(Cursor);
+		DecodeBuffer.Append(Run, int32(Cursor - Run));
+		if (IsAtEnd())
 		{
-			if (IsAtEnd())
-			{
-				SetError(u"String Token Abruptly Ended.");
-				return false;
-			}
-			const char16_t Character = *Cursor++;
-			if (Character == u'"')
-			{
-				return true;
-			}
-			if (Character == u'\\')
-			{
-				break;
-			}
-			DecodeBuffer.Add(Character);
+			SetError(u"String Token Abruptly Ended.");
+			return false;
+		}
+		if (*Cursor++ == u'"')
+		{
+			return true;
+		}
+	}
+}
+
+// The first quote mark or backslash at or after From, or the end of the text. Any other character,
+// control characters and NULs included, belongs to the string.
+const char16_t* TJsonReader<char16_t>::FindQuoteOrBackslash(const char16_t* From) const
+{
+	for (;; ++From)
+	{
+		const char16_t Character = *From;
+		if (Character == u'"' || Character == u'\\' || (Character == 0 && From == End))
+		{
+			return From;
 		}
 	}
 }

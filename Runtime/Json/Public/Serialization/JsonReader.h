@@ -97,6 +97,7 @@ private:
 	bool ReadNumberByStates();
 	bool ReadString();
 	bool ReadEscapedString();
+	const char16_t* FindQuoteOrBackslash(const char16_t* From) const;
 	bool ReadEscape();
 	bool SkipWhiteSpace();
 	void SetError(const char16_t* Message);
