@@ -39,7 +39,8 @@ public:
 	// those of each super struct, keyed by StandardizeCase of the member name (a key equal to an earlier
 	// one up to ASCII case replaces that field in its place). A null StructType adds nothing. An
 	// FJsonObjectWrapper gives its parsed object's fields instead (replacing OutAttributes; unchanged when
-	// it has none). False, after an Error line, at the first member that converts to nothing.
+	// it has none). For a class, StructData is the object. False, after an Error line, at the first
+	// member that converts to nothing.
 	static bool UStructToJsonAttributes(const UStruct* StructType, const void* StructData, TMap<FString, TSharedPtr<FJsonValue>>& OutAttributes,
 		int64 IncludeFlags = 0, int64 ExcludeFlags = 0, const ExportValueCallback* ExportCallback = nullptr);
 
