@@ -29,11 +29,10 @@ namespace
 	void ExportRecords_Ostrelle(benchmark::State& State)
 	{
 		const FRecordBatch& Batch = GetReflectedBatch();
-		const UStruct* BatchStruct = StaticStruct<FRecordBatch>();
 		FString Text;
 		for (auto _ : State)
 		{
-			const bool bWritten = FJsonObjectConverter::UStructToJsonObjectString(BatchStruct, &Batch, Text, 0, 0, 0, nullptr, false);
+			const bool bWritten = FJsonObjectConverter::UStructToJsonObjectString(StaticStruct<FRecordBatch>(), &Batch, Text, 0, 0, 0, nullptr, false);
 			benchmark::DoNotOptimize(bWritten);
 			benchmark::DoNotOptimize(Text.GetChars());
 		}
