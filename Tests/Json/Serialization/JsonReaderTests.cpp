@@ -1,6 +1,13 @@
 #include "Serialization/JsonReader.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -215,4 +222,60 @@ TEST(JsonReaderDeathTest, AccessorsCheckTheCurrentToken)
 	EXPECT_DEATH(Reader.GetBoolValue(), R"(\(CurrentToken == EJsonToken::True\) \|\| \(CurrentToken == EJsonToken::False\))");
 	Reader.Advance(Event);
 	EXPECT_DEATH(Reader.GetNumberValue(), "CurrentToken == EJsonToken::Number");
+}
+
+// Numbers read as the C library's strtod reads them, over texts of every length and magnitude.
+TEST(JsonReader, NumbersMatchStrtod)
+{
+	std::mt19937_64 Random(7);
+	std::vector<std::string> Texts = {"0", "-0", "0.0", "1e0", "5e-324", "2.4703282292062327e-324", "2.4703282292062328e-324",
+		"1.7976931348623157e308", "1.7976931348623159e308", "9007199254740993", "9007199254740992.5", "0.1e-310"};
+	for (int32 Index = 0; Index < 200000; ++Index)
+	{
+		char Text[64];
+		if (Index % 2 == 0)
+		{
+			// The shortest texts that give back random doubles, and their 17-digit forms.
+			const double Value = std::bit_cast<double>(Random());
+			if (!std::isfinite(Value))
+			{
+				continue;
+			}
+			std::snprintf(Text, sizeof(Text), Index % 4 == 0 ? "%.17g" : "%.15g", Value);
+		}
+		else
+		{
+			// Random digits with a point and an exponent.
+			const int32 Digits = int32(Random() % 25) + 1;
+			std::string Mantissa;
+			for (int32 Digit = 0; Digit < Digits; ++Digit)
+			{
+				Mantissa += char('0' + Random() % 10);
+			}
+			Mantissa.erase(0, std::min(Mantissa.find_first_not_of('0'), Mantissa.size() - 1));
+			const size_t Point = size_t(Random() % (Mantissa.size() + 1));
+			std::string Number = Mantissa.substr(0, Point == 0 ? 1 : Point);
+			if (Point != 0 && Point < Mantissa.size())
+			{
+				Number += "." + Mantissa.substr(Point);
+			}
+			std::snprintf(Text, sizeof(Text), "%s%se%d", Random() % 2 ? "-" : "", Number.c_str(), int32(Random() % 700) - 350);
+		}
+		Texts.push_back(Text);
+	}
+	int32 Mismatches = 0;
+	for (const std::string& Text : Texts)
+	{
+		FJsonStringReader Reader(FString::FromUtf8("[" + Text + "]"));
+		EJsonReadEvent Event = EJsonReadEvent::ReadError;
+		Reader.Advance(Event);
+		Reader.Advance(Event);
+		const double Expected = std::strtod(Text.c_str(), nullptr);
+		const bool bSame = Event == EJsonReadEvent::NumberRead && std::bit_cast<uint64>(Reader.GetNumberValue()) == std::bit_cast<uint64>(Expected);
+		if (!bSame && ++Mismatches <= 10)
+		{
+			ADD_FAILURE() << Text << " reads as " << (Event == EJsonReadEvent::NumberRead ? Reader.GetNumberValue() : -1.0);
+		}
+	}
+	EXPECT_EQ(Mismatches, 0);
 }

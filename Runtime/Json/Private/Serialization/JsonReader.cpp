@@ -1,10 +1,10 @@
 #include "Serialization/JsonReader.h"
 
-#include <charconv>
 #include <utility>
 
 #include "Diagnostics/Assertion.h"
 #include "Strings/PlatformString.h"
+#include "Serialization/JsonNumberText.h"
 #include "Strings/StringConversion.h"
 
 namespace
@@ -144,43 +144,117 @@ namespace
 			|| State == ENumberState::ExponentDigits;
 	}
 
-	// The double of a text of the number grammar, as the platform's Atod gives it: correctly rounded.
-	// Integers of up to 19 digits are exact in 64 bits, and converting them to double rounds exactly as
-	// the decimal conversion does; other texts go through std::from_chars, and the rare text it reports
-	// as out of range (an infinity or an underflow to zero) through Atod itself.
-	double ParseNumber(const char16_t* Text, int32 Length)
+	// The double that the platform's Atod gives for a text of the number grammar: correctly rounded.
+	double ConvertNumberText(const char16_t* Text, int32 Length)
 	{
-		const bool bNegative = Text[0] == u'-';
-		const int32 DigitsStart = bNegative ? 1 : 0;
-		if (Length - DigitsStart <= 19)
-		{
-			uint64 Integer = 0;
-			int32 Index = DigitsStart;
-			for (; Index < Length && IsDigit(Text[Index]); ++Index)
-			{
-				Integer = Integer * 10 + uint64(Text[Index] - u'0');
-			}
-			if (Index == Length)
-			{
-				const double Magnitude = double(Integer);
-				return bNegative ? -Magnitude : Magnitude;
-			}
-		}
-		constexpr int32 ShortTextLength = 64;
-		if (Length <= ShortTextLength)
-		{
-			char Narrow[ShortTextLength];
-			for (int32 Index = 0; Index < Length; ++Index)
-			{
-				Narrow[Index] = char(Text[Index]);
-			}
-			double Number = 0.0;
-			if (std::from_chars(Narrow, Narrow + Length, Number).ec == std::errc())
-			{
-				return Number;
-			}
-		}
 		return FGenericWidePlatformString::Atod(FString(Text, Length).GetChars());
+	}
+
+	// A number of the common form, read in one pass: the text of the number grammar, followed by a
+	// character that cannot continue a number. Its digits give the value directly: up to 19 significant
+	// digits scaled by a power of ten, computed exactly (both factors exact in a double, or through the
+	// 128-bit power table), or else by the platform's conversion.
+	struct FNumberScan
+	{
+		const char16_t* End = nullptr;
+		double Value = 0.0;
+	};
+
+	// The text ends with a NUL, so the digit runs need no end test: the NUL is not a digit.
+	FNumberScan ScanCommonNumber(const char16_t* Text, const char16_t* InputEnd)
+	{
+		auto DigitAt = [](const char16_t* Character) { return uint32(*Character) - u'0'; };
+		const char16_t* Cursor = Text;
+		const bool bNegative = *Cursor == u'-';
+		Cursor += bNegative ? 1 : 0;
+		uint64 Mantissa = 0;
+		int32 SignificantDigits = 0;
+		int32 Exponent = 0;
+		if (DigitAt(Cursor) >= 10)
+		{
+			return {};
+		}
+		if (*Cursor == u'0')
+		{
+			++Cursor;
+		}
+		else
+		{
+			const char16_t* First = Cursor;
+			for (; DigitAt(Cursor) < 10; ++Cursor)
+			{
+				Mantissa = Mantissa * 10 + DigitAt(Cursor);
+			}
+			SignificantDigits = int32(Cursor - First);
+		}
+		if (*Cursor == u'.')
+		{
+			++Cursor;
+			const char16_t* First = Cursor;
+			if (Mantissa == 0)
+			{
+				// Zeros after "0." only scale the digits that follow them.
+				while (*Cursor == u'0')
+				{
+					++Cursor;
+				}
+			}
+			const char16_t* FirstSignificant = Cursor;
+			for (; DigitAt(Cursor) < 10; ++Cursor)
+			{
+				Mantissa = Mantissa * 10 + DigitAt(Cursor);
+			}
+			if (Cursor == First)
+			{
+				return {};
+			}
+			SignificantDigits += int32(Cursor - FirstSignificant);
+			Exponent = -int32(Cursor - First);
+		}
+		if (*Cursor == u'e' || *Cursor == u'E')
+		{
+			++Cursor;
+			const bool bNegativeExponent = *Cursor == u'-';
+			Cursor += *Cursor == u'-' || *Cursor == u'+' ? 1 : 0;
+			const char16_t* First = Cursor;
+			int32 ExponentValue = 0;
+			for (; DigitAt(Cursor) < 10; ++Cursor)
+			{
+				// Beyond this the value is zero or infinite anyway; the exact conversion decides.
+				ExponentValue = ExponentValue < 100000 ? ExponentValue * 10 + int32(DigitAt(Cursor)) : ExponentValue;
+			}
+			if (Cursor == First)
+			{
+				return {};
+			}
+			Exponent += bNegativeExponent ? -ExponentValue : ExponentValue;
+		}
+		if (Cursor == InputEnd || IsNumberCharacter(*Cursor))
+		{
+			return {};
+		}
+
+		FNumberScan Scan;
+		Scan.End = Cursor;
+		static constexpr double ExactPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+			1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+		double Magnitude = 0.0;
+		if (Mantissa == 0)
+		{
+			Magnitude = 0.0;
+		}
+		else if (SignificantDigits <= 19 && Mantissa <= (uint64(1) << 53) && Exponent >= -22 && Exponent <= 22)
+		{
+			// Both factors are exact, so the one rounding of the product or quotient is the correct one.
+			Magnitude = Exponent >= 0 ? double(Mantissa) * ExactPowers[Exponent] : double(Mantissa) / ExactPowers[-Exponent];
+		}
+		else if (SignificantDigits > 19 || !JsonNumberText::TryComposeDouble(Mantissa, Exponent, Magnitude))
+		{
+			Scan.Value = ConvertNumberText(Text, int32(Cursor - Text));
+			return Scan;
+		}
+		Scan.Value = bNegative ? -Magnitude : Magnitude;
+		return Scan;
 	}
 }
 
@@ -422,6 +496,11 @@ bool TJsonReader<char16_t>::ReadToken()
 {
 	for (;;)
 	{
+		// Indentation comes in runs of spaces; the NUL after the text ends a run at the end.
+		while (*Cursor == u' ')
+		{
+			++Cursor;
+		}
 		if (IsAtEnd())
 		{
 			SetError(u"Invalid Json Token.");
@@ -538,6 +617,28 @@ bool TJsonReader<char16_t>::ReadWord()
 bool TJsonReader<char16_t>::ReadNumber()
 {
 	const char16_t* Text = Cursor - 1;
+	const FNumberScan Scan = ScanCommonNumber(Text, End);
+	if (Scan.End != nullptr)
+	{
+		Cursor = Scan.End;
+		TokenNumber = Scan.Value;
+	}
+	else if (!ReadNumberByStates())
+	{
+		return false;
+	}
+	NumberText = Text;
+	NumberLength = int32(Cursor - Text);
+	bNumberTextPending = true;
+	CurrentToken = EJsonToken::Number;
+	return true;
+}
+
+// Every other number, character by character through the states of the grammar, which also tells where
+// a broken one fails. The input may not end inside a number or right after it.
+bool TJsonReader<char16_t>::ReadNumberByStates()
+{
+	const char16_t* Text = Cursor - 1;
 	if (IsAtEnd())
 	{
 		SetError(u"Number Token Abruptly Ended.");
@@ -569,11 +670,7 @@ bool TJsonReader<char16_t>::ReadNumber()
 		SetError(u"Poorly formed Json Number Token.");
 		return false;
 	}
-	NumberText = Text;
-	NumberLength = int32(Cursor - Text);
-	bNumberTextPending = true;
-	TokenNumber = ParseNumber(NumberText, NumberLength);
-	CurrentToken = EJsonToken::Number;
+	TokenNumber = ConvertNumberText(Text, int32(Cursor - Text));
 	return true;
 }
 
@@ -581,30 +678,25 @@ bool TJsonReader<char16_t>::ReadNumber()
 bool TJsonReader<char16_t>::ReadString()
 {
 	const char16_t* Text = Cursor;
-	for (;;)
+	Cursor = FindQuoteOrBackslash(Cursor);
+	if (IsAtEnd())
 	{
-		if (IsAtEnd())
+		SetError(u"String Token Abruptly Ended.");
+		return false;
+	}
+	if (*Cursor++ == u'"')
+	{
+		TokenText = FString(Text, int32(Cursor - 1 - Text));
+	}
+	else
+	{
+		DecodeBuffer.Reset();
+		DecodeBuffer.Append(Text, int32(Cursor - 1 - Text));
+		if (!ReadEscapedString())
 		{
-			SetError(u"String Token Abruptly Ended.");
 			return false;
 		}
-		const char16_t Character = *Cursor++;
-		if (Character == u'"')
-		{
-			TokenText = FString(Text, int32(Cursor - 1 - Text));
-			break;
-		}
-		if (Character == u'\\')
-		{
-			DecodeBuffer.Reset();
-			DecodeBuffer.Append(Text, int32(Cursor - 1 - Text));
-			if (!ReadEscapedString())
-			{
-				return false;
-			}
-			TokenText = FString(DecodeBuffer.GetData(), DecodeBuffer.Num());
-			break;
-		}
+		TokenText = FString(DecodeBuffer.GetData(), DecodeBuffer.Num());
 	}
 	StringConv::InlineCombineSurrogates(TokenText);
 	CurrentToken = EJsonToken::String;
@@ -620,23 +712,31 @@ bool TJsonReader<char16_t>::ReadEscapedString()
 		{
 			return false;
 		}
-		for (;;)
+		const char16_t* Run = Cursor;
+		Cursor = FindQuoteOrBackslash(Cursor);
+		DecodeBuffer.Append(Run, int32(Cursor - Run));
+		if (IsAtEnd())
 		{
-			if (IsAtEnd())
-			{
-				SetError(u"String Token Abruptly Ended.");
-				return false;
-			}
-			const char16_t Character = *Cursor++;
-			if (Character == u'"')
-			{
-				return true;
-			}
-			if (Character == u'\\')
-			{
-				break;
-			}
-			DecodeBuffer.Add(Character);
+			SetError(u"String Token Abruptly Ended.");
+			return false;
+		}
+		if (*Cursor++ == u'"')
+		{
+			return true;
+		}
+	}
+}
+
+// The first quote mark or backslash at or after From, or the end of the text. Any other character,
+// control characters and NULs included, belongs to the string.
+const char16_t* TJsonReader<char16_t>::FindQuoteOrBackslash(const char16_t* From) const
+{
+	for (;; ++From)
+	{
+		const char16_t Character = *From;
+		if (Character == u'"' || Character == u'\\' || (Character == 0 && From == End))
+		{
+			return From;
 		}
 	}
 }

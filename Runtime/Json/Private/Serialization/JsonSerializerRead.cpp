@@ -8,8 +8,21 @@
 
 namespace
 {
-	// The elements of a finished array, moved into a list of their own exact size; the frame's list keeps
-	// its capacity for the next array at that depth.
+	using FField = TPair<FString, TSharedPtr<FJsonValue>>;
+
+	// One container under construction: its kind, the name it will be stored under in its parent, and its
+	// children so far. An object's fields are kept in document order and go into the object when it
+	// closes, so that its field map is sized once.
+	struct FOpenContainer
+	{
+		EJson Type = EJson::None;
+		FString Name;
+		TArray<TSharedPtr<FJsonValue>> Elements;
+		TArray<FField> Fields;
+	};
+
+	// The elements of a finished array, moved into a list of their own exact size; the container's list
+	// keeps its capacity for the next array at that depth.
 	TArray<TSharedPtr<FJsonValue>> TakeElements(TArray<TSharedPtr<FJsonValue>>& Elements)
 	{
 		TArray<TSharedPtr<FJsonValue>> Taken;
@@ -21,17 +34,31 @@ namespace
 		Elements.Reset();
 		return Taken;
 	}
+
+	// The object of the finished fields, added in document order as SetField adds them: a name met
+	// before (ASCII case ignored) replaces that field's value in its place and takes the later spelling.
+	TSharedRef<FJsonObject> TakeObject(TArray<FField>& Fields)
+	{
+		TSharedRef<FJsonObject> Object = MakeShared<FJsonObject>();
+		Object->Values.Reserve(Fields.Num());
+		for (FField& Field : Fields)
+		{
+			Object->Values.Add(std::move(Field.Key), std::move(Field.Value));
+		}
+		Fields.Reset();
+		return Object;
+	}
 }
 
-// Design note. Frames[0 .. Depth - 1] are the containers under construction, innermost last: the
+// Design note. Open[0 .. Depth - 1] are the containers under construction, innermost last: the
 // innermost is the one events add to, the others are the enclosing scopes. A container's name is taken
 // when it opens and used when it closes, since the reader's member name is cleared at every event.
-// Frames beyond Depth are kept for the capacity of their element lists. The root stays in Frames[0]
-// after it closes; the loop ends when the reader reports the end of the input or an error.
+// Entries beyond Depth are kept for the capacity of their lists. The root stays in Open[0] after it
+// closes; the loop ends when the reader reports the end of the input or an error.
 bool FJsonSerializer::ReadDocument(TJsonReader<char16_t>& Reader, StackState& OutState, EJsonReadFlags Flags)
 {
 	const bool bNumbersAsText = (Flags & EJsonReadFlags::NumbersAsText) != EJsonReadFlags::None;
-	TArray<StackState> Frames;
+	TArray<FOpenContainer> Open;
 	int32 Depth = 0;
 	EJsonReadEvent Event = EJsonReadEvent::ReadError;
 	while (Reader.Advance(Event))
@@ -43,22 +70,13 @@ bool FJsonSerializer::ReadDocument(TJsonReader<char16_t>& Reader, StackState& Ou
 		case EJsonReadEvent::ObjectOpened:
 		case EJsonReadEvent::ArrayOpened:
 		{
-			if (Depth == Frames.Num())
+			if (Depth == Open.Num())
 			{
-				Frames.AddDefaulted();
+				Open.AddDefaulted();
 			}
-			StackState& Opened = Frames[Depth++];
+			FOpenContainer& Opened = Open[Depth++];
+			Opened.Type = Event == EJsonReadEvent::ObjectOpened ? EJson::Object : EJson::Array;
 			Opened.Name = Reader.TakeMemberName();
-			if (Event == EJsonReadEvent::ObjectOpened)
-			{
-				Opened.Type = EJson::Object;
-				Opened.Object = MakeShared<FJsonObject>();
-			}
-			else
-			{
-				Opened.Type = EJson::Array;
-				Opened.Object.Reset();
-			}
 			continue;
 		}
 		case EJsonReadEvent::ObjectClosed:
@@ -68,16 +86,16 @@ bool FJsonSerializer::ReadDocument(TJsonReader<char16_t>& Reader, StackState& Ou
 			{
 				continue;
 			}
-			// The reader rejects a closing bracket of the other kind, so the event matches the frame.
-			StackState& Closed = Frames[--Depth];
+			// The reader rejects a closing bracket of the other kind, so the event matches the container.
+			FOpenContainer& Closed = Open[--Depth];
 			EventName = std::move(Closed.Name);
 			if (Closed.Type == EJson::Object)
 			{
-				NewValue = MakeShared<FJsonValueObject>(std::move(Closed.Object));
+				NewValue = MakeShared<FJsonValueObject>(TSharedPtr<FJsonObject>(TakeObject(Closed.Fields)));
 			}
 			else
 			{
-				NewValue = MakeShared<FJsonValueArray>(TakeElements(Closed.Array));
+				NewValue = MakeShared<FJsonValueArray>(TakeElements(Closed.Elements));
 			}
 			break;
 		}
@@ -111,26 +129,25 @@ bool FJsonSerializer::ReadDocument(TJsonReader<char16_t>& Reader, StackState& Ou
 		{
 			continue;
 		}
-		StackState& Current = Frames[Depth - 1];
+		FOpenContainer& Current = Open[Depth - 1];
 		if (Current.Type == EJson::Object)
 		{
-			// SetField: a name met before (ASCII case ignored) replaces that field's value in its place.
-			Current.Object->Values.Add(std::move(EventName), std::move(NewValue));
+			Current.Fields.Emplace(std::move(EventName), std::move(NewValue));
 		}
 		else
 		{
-			Current.Array.Add(std::move(NewValue));
+			Current.Elements.Add(std::move(NewValue));
 		}
 	}
 	if (Depth == 0 || !Reader.GetErrorText().IsEmpty())
 	{
 		return false;
 	}
-	StackState& Root = Frames[0];
+	FOpenContainer& Root = Open[0];
 	OutState.Type = Root.Type;
 	OutState.Name = std::move(Root.Name);
-	OutState.Array = std::move(Root.Array);
-	OutState.Object = std::move(Root.Object);
+	OutState.Array = std::move(Root.Elements);
+	OutState.Object = Root.Type == EJson::Object ? TSharedPtr<FJsonObject>(TakeObject(Root.Fields)) : TSharedPtr<FJsonObject>();
 	return true;
 }
 

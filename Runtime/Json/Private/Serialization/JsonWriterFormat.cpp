@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Diagnostics/Log.h"
-#include "Serialization/JsonNumberFormat.h"
+#include "Serialization/JsonNumberText.h"
 
 int32 FJsonWriterFormat::FormatEscape(uint32 Character, char16_t* OutText)
 {
@@ -46,7 +46,7 @@ int32 FJsonWriterFormat::FormatEscape(uint32 Character, char16_t* OutText)
 
 int32 FJsonWriterFormat::FormatNumber(double Value, char16_t* OutText)
 {
-	static_assert(JsonNumberFormat::MaxLength <= MaxNumberLength);
+	static_assert(JsonNumberText::MaxLength <= MaxNumberLength);
 	// An integer below 10^15 in magnitude has at most 15 digits, so "%.17g" prints exactly its digits.
 	// Negative zero is left to the general conversion, which keeps its sign.
 	constexpr double IntegerLimit = 1e15;
@@ -60,7 +60,7 @@ int32 FJsonWriterFormat::FormatNumber(double Value, char16_t* OutText)
 	}
 	else if (std::isfinite(Value) && Value != 0.0)
 	{
-		Length = JsonNumberFormat::FormatSeventeenDigits(Value, OutText);
+		Length = JsonNumberText::FormatSeventeenDigits(Value, OutText);
 		if (Length > 0)
 		{
 			return Length;

@@ -73,8 +73,9 @@ protected:
 	// A reader over nothing: its first Advance() fails with "Null Stream".
 	TJsonReader();
 
-	// Reads Length characters from Text, which must stay unchanged while the reader lives. A null Text
-	// leaves the reader without a source.
+	// Reads Length characters from Text, which must stay unchanged while the reader lives and be followed
+	// by a NUL (Text[Length] == 0), as an FString's characters are. A null Text leaves the reader without
+	// a source.
 	void SetSource(const char16_t* Text, int32 Length);
 
 private:
@@ -93,8 +94,10 @@ private:
 	bool ReadCloser(EJsonToken Token, EJson Kind);
 	bool ReadWord();
 	bool ReadNumber();
+	bool ReadNumberByStates();
 	bool ReadString();
 	bool ReadEscapedString();
+	const char16_t* FindQuoteOrBackslash(const char16_t* From) const;
 	bool ReadEscape();
 	bool SkipWhiteSpace();
 	void SetError(const char16_t* Message);

@@ -1,10 +1,15 @@
-#include "Serialization/JsonNumberFormat.h"
+#include "Serialization/JsonNumberText.h"
 
 #include <array>
 #include <bit>
 #include <cstring>
 
-// Design note. A finite double v is m * 2^e with an integer m below 2^53. Its 17 significant digits are
+// Design note. Both directions scale by a power of ten from one table: 10^q as a 128-bit mantissa P with
+// a binary exponent B, P truncated so that P * 2^B <= 10^q < (P + 1) * 2^B. A product with P is
+// therefore exact but for a known, tiny shortfall, and a result is only given when that shortfall cannot
+// change the rounding.
+//
+// Formatting. A finite double v is m * 2^e with an integer m below 2^53. Its 17 significant digits are
 // the integer nearest to v * 10^q, where q = 16 - k and k is the decimal exponent of v's first digit.
 // 10^q comes from a table as a 128-bit mantissa P with a binary exponent B, P truncated so that
 // P * 2^B <= 10^q < (P + 1) * 2^B. The 181-bit product m * P, shifted by e + B, is v * 10^q from below,
@@ -175,7 +180,7 @@ namespace
 	}
 }
 
-int32 JsonNumberFormat::FormatSeventeenDigits(double Value, char16_t* OutText)
+int32 JsonNumberText::FormatSeventeenDigits(double Value, char16_t* OutText)
 {
 	const uint64 Bits = std::bit_cast<uint64>(Value);
 	const int32 BiasedExponent = int32((Bits >> 52) & 0x7FF);
@@ -278,4 +283,59 @@ int32 JsonNumberFormat::FormatSeventeenDigits(double Value, char16_t* OutText)
 		*Out++ = char16_t(u'0' + Magnitude % 10);
 	}
 	return int32(Out - OutText);
+}
+
+// Mantissa * 10^Exponent = X * 2^(B - L) + a shortfall below Mantissa' units of X, where Mantissa' is the
+// mantissa shifted left by L to fill 64 bits and X = Mantissa' * P (192 bits, its top bit at 191 or
+// 190). The top 53 bits of X are the double's mantissa; the 139 bits below decide the rounding, unless
+// they lie within the shortfall of one half.
+bool JsonNumberText::TryComposeDouble(uint64 Mantissa, int32 Exponent, double& OutValue)
+{
+	if (Exponent < MinScale || Exponent > MaxScale)
+	{
+		return false;
+	}
+	const FPowerOfTen& Power = PowersOfTen[size_t(Exponent - MinScale)];
+	const int32 LeadingZeros = std::countl_zero(Mantissa);
+	const uint64 Normalized = Mantissa << LeadingZeros;
+	const FUInt128 LowPart = FUInt128(Normalized) * Power.Low;
+	const FUInt128 HighPart = FUInt128(Normalized) * Power.High + uint64(LowPart >> 64);
+	uint64 High = uint64(HighPart >> 64);
+	uint64 Middle = uint64(HighPart);
+	uint64 Low = uint64(LowPart);
+	int32 BinaryExponent = Power.BinaryExponent - LeadingZeros + 139;
+	if ((High >> 63) == 0)
+	{
+		High = (High << 1) | (Middle >> 63);
+		Middle = (Middle << 1) | (Low >> 63);
+		Low <<= 1;
+		--BinaryExponent;
+	}
+
+	// The shortfall is below 2^65 units of Low, so at most 4 units of the upper 128 bits of the remainder.
+	const FUInt128 Remainder = (FUInt128(High & 0x7FF) << 64) | Middle;
+	const FUInt128 Half = FUInt128(0x400) << 64;
+	bool bRoundUp = false;
+	if (Remainder > Half || (Remainder == Half && Low != 0))
+	{
+		bRoundUp = true;
+	}
+	else if (Remainder == Half || Remainder + 4 >= Half)
+	{
+		return false;
+	}
+	uint64 Significand = (High >> 11) + (bRoundUp ? 1 : 0);
+	if (Significand == uint64(1) << 53)
+	{
+		Significand >>= 1;
+		++BinaryExponent;
+	}
+	// Significand * 2^BinaryExponent, with Significand in [2^52, 2^53).
+	const int32 BiasedExponent = BinaryExponent + 52 + 1023;
+	if (BiasedExponent < 1 || BiasedExponent > 2046)
+	{
+		return false;
+	}
+	OutValue = std::bit_cast<double>((uint64(BiasedExponent) << 52) | (Significand & ((uint64(1) << 52) - 1)));
+	return true;
 }
