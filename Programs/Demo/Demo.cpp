@@ -6,7 +6,7 @@
 
 #include "Declaration/ReflectedType.h"
 #include "JsonObjectConverter.h"
-#include "ReflectedDateTime.h"
+#include "Types/CoreStructs.h"
 
 enum class EQuest : uint8
 {

@@ -10,7 +10,7 @@
 #include "Objects/ObjectGlobals.h"
 #include "Properties/MapProperty.h"
 #include "Properties/Property.h"
-#include "ReflectedDateTime.h"
+#include "Types/CoreStructs.h"
 #include "Types/Class.h"
 
 using namespace ExportTestSupport;
@@ -608,6 +608,8 @@ TEST(JsonObjectConverterCompositeExport, Iso8601DatesCallback)
 	EXPECT_EQ(ExportFields(StaticStruct<FDated>(), &Data, 0, 0, &FJsonObjectConverter::ExportCallback_WriteISO8601Dates),
 		R"({"when":"2026-12-20T18:58:05.123Z","dates":["1999-01-02T00:00:00.000Z","0001-01-01T00:00:00.000Z"],)"
 		R"("history":["2000-02-29T23:59:59.000Z"],"inner":{"count":7,"label":"inner"}})");
-	// Without the callback a date has no members to write.
-	EXPECT_EQ(ExportFields(StaticStruct<FDated>(), &Data), R"({"when":{},"dates":[{},{}],"history":[{}],"inner":{"count":7,"label":"inner"}})");
+	// Without the callback a date is a struct like any other: its one member is the tick count.
+	EXPECT_EQ(ExportFields(StaticStruct<FDated>(), &Data),
+		R"({"when":{"ticks":6.3933389885122995e+17},"dates":[{"ticks":6.3050832e+17},{"ticks":0}],)"
+		R"("history":[{"ticks":6.3087465599e+17}],"inner":{"count":7,"label":"inner"}})");
 }

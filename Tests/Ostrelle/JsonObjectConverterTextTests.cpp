@@ -7,7 +7,7 @@
 #include "JsonLog.h"
 #include "JsonObjectConverter.h"
 #include "Objects/ObjectGlobals.h"
-#include "ReflectedDateTime.h"
+#include "Types/CoreStructs.h"
 #include "Types/Class.h"
 
 using namespace ExportTestSupport;
