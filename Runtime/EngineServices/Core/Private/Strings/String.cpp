@@ -17,14 +17,7 @@ namespace
 		{
 			return Count == 0 || std::memcmp(Left, Right, Count * sizeof(char16_t)) == 0;
 		}
-		for (size_t Index = 0; Index < Count; ++Index)
-		{
-			if (FChar::ToLower(Left[Index]) != FChar::ToLower(Right[Index]))
-			{
-				return false;
-			}
-		}
-		return true;
+		return StringHash::UnitsEqualIgnoringAsciiCase(Left, Right, static_cast<int32>(Count));
 	}
 }
 
