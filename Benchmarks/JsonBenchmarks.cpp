@@ -143,7 +143,7 @@ namespace
 		State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(Document.Utf8.size()));
 	}
 
-	constexpr int32 Repetitions = 5;
+	constexpr int32 Repetitions = 9;
 
 	template<class FunctionType>
 	void Register(const std::string& Name, FunctionType Function)
@@ -151,7 +151,7 @@ namespace
 		benchmark::RegisterBenchmark(Name.c_str(), Function)
 			->Repetitions(Repetitions)
 			->ReportAggregatesOnly(true)
-			->MinTime(0.2)
+			->MinTime(0.1)
 			->Unit(benchmark::kMillisecond);
 	}
 
@@ -356,6 +356,13 @@ namespace
 
 int main(int ArgumentCount, char** Arguments)
 {
+	// Repetitions of all benchmarks run in random order, so that a change in the machine's load weighs on
+	// every library alike; a command line that says otherwise wins.
+	std::vector<char*> WithDefaults(Arguments, Arguments + ArgumentCount);
+	char Interleaving[] = "--benchmark_enable_random_interleaving=true";
+	WithDefaults.insert(WithDefaults.begin() + 1, Interleaving);
+	ArgumentCount = int(WithDefaults.size());
+	Arguments = WithDefaults.data();
 	benchmark::Initialize(&ArgumentCount, Arguments);
 	if (benchmark::ReportUnrecognizedArguments(ArgumentCount, Arguments) || !LoadDocuments())
 	{
