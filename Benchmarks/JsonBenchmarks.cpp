@@ -15,9 +15,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -291,9 +292,41 @@ namespace
 		size_t PeakBytes = 0;
 	};
 
-	// Measured in a child process, so that neither library finds the other's freed memory: the heap the
-	// live document holds, and the growth of peak resident memory while parsing (from a freshly reset peak).
-	FMemoryUse MeasureMemory(const std::function<std::function<void()>()>& Parse)
+	constexpr const char* MemoryChildOption = "--memory-child=";
+
+	// In the measuring process, of one library on one document: the heap the live document holds, and the
+	// growth of peak resident memory while parsing, from a peak reset just before.
+	FMemoryUse MeasureHere(const FBenchDocument& Document, bool bOurs)
+	{
+		malloc_trim(0);
+		const int ClearRefs = open("/proc/self/clear_refs", O_WRONLY);
+		if (ClearRefs >= 0)
+		{
+			// "5" resets the peak resident set size to the current one.
+			static_cast<void>(write(ClearRefs, "5", 1));
+			close(ClearRefs);
+		}
+		const size_t ResidentBefore = StatusKilobytes("VmRSS") * 1024;
+		const size_t HeapBefore = HeapInUse();
+		FMemoryUse Use;
+		if (bOurs)
+		{
+			const TSharedPtr<FJsonObject> Object = ParseOstrelle(Document.Text);
+			Use.RetainedBytes = HeapInUse() - HeapBefore;
+			Use.PeakBytes = StatusKilobytes("VmHWM") * 1024 - ResidentBefore;
+		}
+		else
+		{
+			const nlohmann::json Parsed = nlohmann::json::parse(Document.Utf8);
+			Use.RetainedBytes = HeapInUse() - HeapBefore;
+			Use.PeakBytes = StatusKilobytes("VmHWM") * 1024 - ResidentBefore;
+		}
+		return Use;
+	}
+
+	// Runs this program again for one measurement, so that the heap holds no memory freed by earlier work
+	// that the parse could reuse without it showing.
+	FMemoryUse MeasureInFreshProcess(size_t DocumentIndex, bool bOurs)
 	{
 		int Pipe[2];
 		if (pipe(Pipe) != 0)
@@ -303,59 +336,60 @@ namespace
 		const pid_t Child = fork();
 		if (Child == 0)
 		{
+			dup2(Pipe[1], STDOUT_FILENO);
 			close(Pipe[0]);
-			malloc_trim(0);
-			const int ClearRefs = open("/proc/self/clear_refs", O_WRONLY);
-			if (ClearRefs >= 0)
-			{
-				// "5" resets the peak resident set size to the current one.
-				static_cast<void>(write(ClearRefs, "5", 1));
-				close(ClearRefs);
-			}
-			const size_t ResidentBefore = StatusKilobytes("VmRSS") * 1024;
-			const size_t HeapBefore = HeapInUse();
-			std::function<void()> Release = Parse();
-			FMemoryUse Use;
-			Use.RetainedBytes = HeapInUse() - HeapBefore;
-			Use.PeakBytes = StatusKilobytes("VmHWM") * 1024 - ResidentBefore;
-			Release();
-			static_cast<void>(write(Pipe[1], &Use, sizeof(Use)));
-			_exit(0);
+			const std::string Option = std::string(MemoryChildOption) + std::to_string(DocumentIndex) + (bOurs ? ":ours" : ":peer");
+			execl("/proc/self/exe", "JsonBenchmarks", Option.c_str(), static_cast<char*>(nullptr));
+			_exit(1);
 		}
 		close(Pipe[1]);
 		FMemoryUse Use;
-		static_cast<void>(read(Pipe[0], &Use, sizeof(Use)));
-		close(Pipe[0]);
+		FILE* Output = fdopen(Pipe[0], "r");
+		if (std::fscanf(Output, "%zu %zu", &Use.RetainedBytes, &Use.PeakBytes) != 2)
+		{
+			Use = {};
+		}
+		std::fclose(Output);
 		waitpid(Child, nullptr, 0);
 		return Use;
 	}
 
 	void PrintMemoryRatios()
 	{
-		std::printf("\nMemory of a parsed document (MB, and ours relative to nlohmann/json):\n");
+		std::printf("\nMemory of a parsed document (MB, and ours relative to nlohmann/json), each in a fresh process:\n");
 		std::printf("%-14s %-10s %10s %10s %10s\n", "document", "measure", "Ostrelle", "nlohmann", "ratio");
-		for (const FBenchDocument& Document : GetDocuments())
+		for (size_t Index = 0; Index < GetDocuments().size(); ++Index)
 		{
-			const FMemoryUse Ours = MeasureMemory([&Document]
-				{
-					auto Object = std::make_shared<TSharedPtr<FJsonObject>>(ParseOstrelle(Document.Text));
-					return std::function<void()>([Object] { Object->Reset(); });
-				});
-			const FMemoryUse Theirs = MeasureMemory([&Document]
-				{
-					auto Parsed = std::make_shared<nlohmann::json>(nlohmann::json::parse(Document.Utf8));
-					return std::function<void()>([Parsed] { *Parsed = nullptr; });
-				});
-			std::printf("%-14s %-10s %10.2f %10.2f %10.2f\n", Document.Name.c_str(), "retained", Ours.RetainedBytes / 1e6,
-				Theirs.RetainedBytes / 1e6, double(Ours.RetainedBytes) / double(Theirs.RetainedBytes));
-			std::printf("%-14s %-10s %10.2f %10.2f %10.2f\n", Document.Name.c_str(), "peak", Ours.PeakBytes / 1e6,
-				Theirs.PeakBytes / 1e6, double(Ours.PeakBytes) / double(Theirs.PeakBytes));
+			const FMemoryUse Ours = MeasureInFreshProcess(Index, true);
+			const FMemoryUse Theirs = MeasureInFreshProcess(Index, false);
+			const char* Name = GetDocuments()[Index].Name.c_str();
+			std::printf("%-14s %-10s %10.2f %10.2f %10.2f\n", Name, "retained", Ours.RetainedBytes / 1e6, Theirs.RetainedBytes / 1e6,
+				double(Ours.RetainedBytes) / double(Theirs.RetainedBytes));
+			std::printf("%-14s %-10s %10.2f %10.2f %10.2f\n", Name, "peak", Ours.PeakBytes / 1e6, Theirs.PeakBytes / 1e6,
+				double(Ours.PeakBytes) / double(Theirs.PeakBytes));
 		}
 	}
 }
 
 int main(int ArgumentCount, char** Arguments)
 {
+	if (ArgumentCount == 2 && std::strncmp(Arguments[1], MemoryChildOption, std::strlen(MemoryChildOption)) == 0)
+	{
+		size_t DocumentIndex = 0;
+		char Library[8] = {};
+		if (!LoadDocuments() || std::sscanf(Arguments[1] + std::strlen(MemoryChildOption), "%zu:%7s", &DocumentIndex, Library) != 2
+			|| DocumentIndex >= GetDocuments().size())
+		{
+			return 1;
+		}
+		const FMemoryUse Use = MeasureHere(GetDocuments()[DocumentIndex], std::strcmp(Library, "ours") == 0);
+		std::printf("%zu %zu\n", Use.RetainedBytes, Use.PeakBytes);
+		return 0;
+	}
+
+	// A filtered run is for looking at some speeds; the memory table belongs to full runs.
+	const bool bFiltered = std::any_of(Arguments + 1, Arguments + ArgumentCount,
+		[](const char* Argument) { return std::strncmp(Argument, "--benchmark_filter", 18) == 0; });
 	// Repetitions of all benchmarks run in random order, so that a change in the machine's load weighs on
 	// every library alike; a command line that says otherwise wins.
 	std::vector<char*> WithDefaults(Arguments, Arguments + ArgumentCount);
@@ -372,7 +406,10 @@ int main(int ArgumentCount, char** Arguments)
 	FMedianReporter Reporter;
 	benchmark::RunSpecifiedBenchmarks(&Reporter);
 	PrintSpeedRatios(Reporter.Medians);
-	PrintMemoryRatios();
+	if (!bFiltered)
+	{
+		PrintMemoryRatios();
+	}
 	benchmark::Shutdown();
 	return 0;
 }
