@@ -684,9 +684,12 @@ bool TJsonReader<char16_t>::ReadString()
 		SetError(u"String Token Abruptly Ended.");
 		return false;
 	}
+	// The token text was handed on or moved into the member name, so it usually has no buffer left and
+	// the text gets one of its own size.
+	TokenText.Reset();
 	if (*Cursor++ == u'"')
 	{
-		TokenText = FString(Text, int32(Cursor - 1 - Text));
+		TokenText.Append(Text, int32(Cursor - 1 - Text));
 	}
 	else
 	{
@@ -696,7 +699,7 @@ bool TJsonReader<char16_t>::ReadString()
 		{
 			return false;
 		}
-		TokenText = FString(DecodeBuffer.GetData(), DecodeBuffer.Num());
+		TokenText.Append(DecodeBuffer.GetData(), DecodeBuffer.Num());
 	}
 	StringConv::InlineCombineSurrogates(TokenText);
 	CurrentToken = EJsonToken::String;
