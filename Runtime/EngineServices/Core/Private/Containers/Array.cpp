@@ -16,8 +16,9 @@ void FScriptArray::Grow(int32 Extra, int32 ElementSize, uint32 ElementAlignment)
 {
 	OSTRELLE_CHECK(Extra <= std::numeric_limits<int32>::max() - ArrayNum);
 	const int32 Required = ArrayNum + Extra;
-	// Half as much again as now: amortised O(1) appends with at most a third of the block unused.
-	const int64 Geometric = static_cast<int64>(ArrayMax) + ArrayMax / 2;
+	// Doubling: amortised O(1) appends, each element copied about once by growth in all; at most half
+	// the block is unused. Large blocks grow in place (realloc remaps pages), so this rarely copies.
+	const int64 Geometric = static_cast<int64>(ArrayMax) * 2;
 	int64 NewMax = Geometric > Required ? Geometric : Required;
 	NewMax = NewMax < MinimumCapacity ? MinimumCapacity : NewMax;
 	NewMax = NewMax > std::numeric_limits<int32>::max() ? std::numeric_limits<int32>::max() : NewMax;

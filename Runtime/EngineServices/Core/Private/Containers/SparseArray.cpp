@@ -31,8 +31,8 @@ int32 FScriptSparseArray::AddUninitialized(const FScriptSparseArrayLayout& Layou
 		if (NumSlots == MaxSlots)
 		{
 			OSTRELLE_CHECK(NumSlots < std::numeric_limits<int32>::max());
-			// Half as much again as now, so that a run of additions is amortised O(1).
-			const int64 Geometric = static_cast<int64>(MaxSlots) + MaxSlots / 2;
+			// Doubling, as arrays do, so that a run of additions is amortised O(1).
+			const int64 Geometric = static_cast<int64>(MaxSlots) * 2;
 			int64 NewMax = Geometric > MinimumSlots ? Geometric : MinimumSlots;
 			NewMax = NewMax > NumSlots ? NewMax : NumSlots + 1;
 			NewMax = NewMax > std::numeric_limits<int32>::max() ? std::numeric_limits<int32>::max() : NewMax;

@@ -156,6 +156,11 @@ namespace
 		{
 			bNegative = *Cursor++ == u'-';
 		}
+		if (*Cursor == u'+' || *Cursor == u'-')
+		{
+			// One sign only; from_chars would take a second "-".
+			return 0;
+		}
 		// from_chars takes neither a sign nor the "0x" of hexadecimal floats: both are handled here. A
 		// "0x" without hexadecimal digits after it reads as the decimal zero before the "x".
 		const bool bHex = Cursor[0] == u'0' && (Cursor[1] == u'x' || Cursor[1] == u'X')

@@ -17,14 +17,7 @@ namespace
 		{
 			return Count == 0 || std::memcmp(Left, Right, Count * sizeof(char16_t)) == 0;
 		}
-		for (size_t Index = 0; Index < Count; ++Index)
-		{
-			if (FChar::ToLower(Left[Index]) != FChar::ToLower(Right[Index]))
-			{
-				return false;
-			}
-		}
-		return true;
+		return StringHash::UnitsEqualIgnoringAsciiCase(Left, Right, static_cast<int32>(Count));
 	}
 }
 
@@ -97,6 +90,18 @@ void FString::Grow(int32 Extra)
 	Capacity = NewCapacity;
 }
 
+const char16_t* FString::GrowForAppend(const char16_t* Text, int32 Count)
+{
+	OSTRELLE_CHECK(Text != nullptr);
+	// Compared as addresses: the pointers may belong to different objects.
+	const uintptr_t Address = reinterpret_cast<uintptr_t>(Text);
+	const uintptr_t Begin = reinterpret_cast<uintptr_t>(Data);
+	const bool bInside = Data != nullptr && Address >= Begin && Address < Begin + static_cast<uintptr_t>(Capacity + 1) * sizeof(char16_t);
+	const ptrdiff_t Offset = bInside ? Text - Data : 0;
+	Grow(Count);
+	return bInside ? Data + Offset : Text;
+}
+
 void FString::Empty(int32 Slack)
 {
 	Length = 0;
@@ -157,7 +162,17 @@ int32 FString::Compare(const FString& Other, ESearchCase::Type SearchCase) const
 	{
 		return View().compare(Other.View());
 	}
-	return FGenericPlatformStricmp::Stricmp(GetChars(), Other.GetChars());
+	// By length rather than up to a NUL, so embedded NULs compare like any other unit.
+	const int32 Common = Length < Other.Length ? Length : Other.Length;
+	for (int32 Index = 0; Index < Common; ++Index)
+	{
+		const int32 Difference = FChar::ToLower(Data[Index]) - FChar::ToLower(Other.Data[Index]);
+		if (Difference != 0)
+		{
+			return Difference;
+		}
+	}
+	return Length - Other.Length;
 }
 
 bool FString::StartsWith(std::u16string_view Prefix, ESearchCase::Type SearchCase) const

@@ -12,18 +12,18 @@
 namespace
 {
 	// Writes Prefix, ZeroCount zeros and Body, padded with spaces (or zeros between prefix and body
-	// when bZeroFill) to the spec's width.
+	// when bZeroFill) to the conversion's width.
 	template<class BodyChar>
-	void AppendField(FString& Out, const FFormatSpec& Spec, std::string_view Prefix, int32 ZeroCount, const BodyChar* Body, int32 BodyLength, bool bZeroFill)
+	void AppendField(FString& Out, const FConversionSpecifier& Specifier, std::string_view Prefix, int32 ZeroCount, const BodyChar* Body, int32 BodyLength, bool bZeroFill)
 	{
 		const int32 Used = static_cast<int32>(Prefix.size()) + ZeroCount + BodyLength;
-		const int32 Padding = Spec.Width > Used ? Spec.Width - Used : 0;
-		if (!Spec.bLeftAlign && !bZeroFill)
+		const int32 Padding = Specifier.Width > Used ? Specifier.Width - Used : 0;
+		if (!Specifier.bLeftAlign && !bZeroFill)
 		{
 			Out.AppendRepeated(u' ', Padding);
 		}
 		Out.AppendAscii(Prefix);
-		Out.AppendRepeated(u'0', ZeroCount + (bZeroFill && !Spec.bLeftAlign ? Padding : 0));
+		Out.AppendRepeated(u'0', ZeroCount + (bZeroFill && !Specifier.bLeftAlign ? Padding : 0));
 		if constexpr (sizeof(BodyChar) == 1)
 		{
 			Out.AppendAscii(std::string_view(Body, static_cast<size_t>(BodyLength)));
@@ -32,7 +32,7 @@ namespace
 		{
 			Out.Append(Body, BodyLength);
 		}
-		if (Spec.bLeftAlign)
+		if (Specifier.bLeftAlign)
 		{
 			Out.AppendRepeated(u' ', Padding);
 		}
@@ -55,9 +55,9 @@ namespace
 		return static_cast<int64>(Value);
 	}
 
-	void AppendInteger(FString& Out, const FFormatSpec& Spec, const FFormatArg& Arg)
+	void AppendInteger(FString& Out, const FConversionSpecifier& Specifier, const FFormatArg& Arg)
 	{
-		const char16_t Conversion = Spec.Conversion;
+		const char16_t Conversion = Specifier.Conversion;
 		const bool bSignedConversion = Conversion == u'd' || Conversion == u'i';
 		bool bSigned = Arg.bSigned;
 		int64 Signed = Arg.Signed;
@@ -90,29 +90,29 @@ namespace
 				Digits[Index] = (Digits[Index] >= 'a') ? static_cast<char>(Digits[Index] - 32) : Digits[Index];
 			}
 		}
-		if (Spec.Precision == 0 && Magnitude == 0)
+		if (Specifier.Precision == 0 && Magnitude == 0)
 		{
 			DigitCount = 0;
 		}
-		int32 ZeroCount = Spec.Precision > DigitCount ? Spec.Precision - DigitCount : 0;
+		int32 ZeroCount = Specifier.Precision > DigitCount ? Specifier.Precision - DigitCount : 0;
 		// "#" with %o makes the first digit a zero.
-		if (Conversion == u'o' && Spec.bAlternate && ZeroCount == 0 && (DigitCount == 0 || Digits[0] != '0'))
+		if (Conversion == u'o' && Specifier.bAlternate && ZeroCount == 0 && (DigitCount == 0 || Digits[0] != '0'))
 		{
 			ZeroCount = 1;
 		}
 		std::string_view Prefix;
 		if (bSignedConversion)
 		{
-			Prefix = bNegative ? "-" : (Spec.bForceSign ? "+" : (Spec.bSpaceSign ? " " : ""));
+			Prefix = bNegative ? "-" : (Specifier.bForceSign ? "+" : (Specifier.bSpaceSign ? " " : ""));
 		}
-		else if (Spec.bAlternate && Magnitude != 0 && Base == 16)
+		else if (Specifier.bAlternate && Magnitude != 0 && Base == 16)
 		{
 			Prefix = Conversion == u'x' ? "0x" : "0X";
 		}
-		AppendField(Out, Spec, Prefix, ZeroCount, Digits, DigitCount, Spec.bZeroPad && Spec.Precision < 0);
+		AppendField(Out, Specifier, Prefix, ZeroCount, Digits, DigitCount, Specifier.bZeroPad && Specifier.Precision < 0);
 	}
 
-	void AppendCharacter(FString& Out, const FFormatSpec& Spec, const FFormatArg& Arg)
+	void AppendCharacter(FString& Out, const FConversionSpecifier& Specifier, const FFormatArg& Arg)
 	{
 		const int64 Code = Arg.Kind == EFormatArgKind::Floating ? FloatingToInteger(Arg.Floating)
 			: (Arg.bSigned ? Arg.Signed : static_cast<int64>(Arg.Unsigned & 0x7fffffffffffffff));
@@ -128,7 +128,7 @@ namespace
 			Units[1] = static_cast<char16_t>(0xDC00 + ((Code - 0x10000) & 0x3FF));
 			Count = 2;
 		}
-		AppendField(Out, Spec, {}, 0, Units, Count, false);
+		AppendField(Out, Specifier, {}, 0, Units, Count, false);
 	}
 
 	// Uppercases the letters of a formatted floating value (for %E, %F, %G, %A).
@@ -143,20 +143,20 @@ namespace
 		}
 	}
 
-	void AppendFloating(FString& Out, const FFormatSpec& Spec, const FFormatArg& Arg)
+	void AppendFloating(FString& Out, const FConversionSpecifier& Specifier, const FFormatArg& Arg)
 	{
 		const double Value = Arg.Kind == EFormatArgKind::Floating ? Arg.Floating
 			: (Arg.bSigned ? static_cast<double>(Arg.Signed) : static_cast<double>(Arg.Unsigned));
-		const char16_t Conversion = Spec.Conversion;
+		const char16_t Conversion = Specifier.Conversion;
 		const bool bUpper = Conversion == u'E' || Conversion == u'F' || Conversion == u'G' || Conversion == u'A';
 		const char Lower = static_cast<char>(bUpper ? Conversion + 32 : Conversion);
-		const int32 Precision = Spec.Precision < 0 ? 6 : Spec.Precision;
+		const int32 Precision = Specifier.Precision < 0 ? 6 : Specifier.Precision;
 
 		// The plain case ("%.17g" of the JSON writer) goes through to_chars, whose precision forms are
 		// defined to give the C library's text; everything with flags or a width goes to snprintf.
 		char Buffer[512];
-		const bool bPlain = !Spec.bLeftAlign && !Spec.bForceSign && !Spec.bSpaceSign && !Spec.bAlternate && !Spec.bZeroPad
-			&& Spec.Width < 0 && Lower != 'a' && Precision <= 100;
+		const bool bPlain = !Specifier.bLeftAlign && !Specifier.bForceSign && !Specifier.bSpaceSign && !Specifier.bAlternate && !Specifier.bZeroPad
+			&& Specifier.Width < 0 && Lower != 'a' && Precision <= 100;
 		if (bPlain)
 		{
 			const std::chars_format Format = Lower == 'f' ? std::chars_format::fixed
@@ -176,19 +176,19 @@ namespace
 		char Format[16];
 		int32 Used = 0;
 		Format[Used++] = '%';
-		if (Spec.bLeftAlign) { Format[Used++] = '-'; }
-		if (Spec.bForceSign) { Format[Used++] = '+'; }
-		if (Spec.bSpaceSign) { Format[Used++] = ' '; }
-		if (Spec.bAlternate) { Format[Used++] = '#'; }
-		if (Spec.bZeroPad) { Format[Used++] = '0'; }
+		if (Specifier.bLeftAlign) { Format[Used++] = '-'; }
+		if (Specifier.bForceSign) { Format[Used++] = '+'; }
+		if (Specifier.bSpaceSign) { Format[Used++] = ' '; }
+		if (Specifier.bAlternate) { Format[Used++] = '#'; }
+		if (Specifier.bZeroPad) { Format[Used++] = '0'; }
 		Format[Used++] = '*';
 		Format[Used++] = '.';
 		Format[Used++] = '*';
 		Format[Used++] = static_cast<char>(Conversion);
 		Format[Used] = 0;
-		const int Width = Spec.Width < 0 ? 0 : Spec.Width;
+		const int Width = Specifier.Width < 0 ? 0 : Specifier.Width;
 		// A %a without precision prints the exact hexadecimal digits, which only an absent precision asks for.
-		const int PrecisionArgument = (Lower == 'a' && Spec.Precision < 0) ? -1 : Precision;
+		const int PrecisionArgument = (Lower == 'a' && Specifier.Precision < 0) ? -1 : Precision;
 		const int Needed = std::snprintf(Buffer, sizeof(Buffer), Format, Width, PrecisionArgument, Value);
 		if (Needed < 0)
 		{
@@ -204,14 +204,14 @@ namespace
 		Out.AppendAscii(std::string_view(Large.data(), static_cast<size_t>(Needed)));
 	}
 
-	void AppendText(FString& Out, const FFormatSpec& Spec, const FFormatArg& Arg)
+	void AppendText(FString& Out, const FConversionSpecifier& Specifier, const FFormatArg& Arg)
 	{
 		const bool bNull = Arg.Kind == EFormatArgKind::Utf16Text ? Arg.Utf16 == nullptr : Arg.Utf8 == nullptr;
 		if (bNull)
 		{
 			// The C library prints "(null)" only when the precision leaves room for all of it.
-			const std::u16string_view Null = (Spec.Precision >= 0 && Spec.Precision < 6) ? u"" : u"(null)";
-			AppendField(Out, Spec, {}, 0, Null.data(), static_cast<int32>(Null.size()), false);
+			const std::u16string_view Null = (Specifier.Precision >= 0 && Specifier.Precision < 6) ? u"" : u"(null)";
+			AppendField(Out, Specifier, {}, 0, Null.data(), static_cast<int32>(Null.size()), false);
 			return;
 		}
 		FString Converted;
@@ -225,24 +225,24 @@ namespace
 			Converted = StringConv::Utf8ToUtf16(Arg.TextLength < 0 ? std::string_view(Arg.Utf8) : std::string_view(Arg.Utf8, static_cast<size_t>(Arg.TextLength)));
 			Text = Converted.View();
 		}
-		if (Spec.Precision >= 0 && static_cast<size_t>(Spec.Precision) < Text.size())
+		if (Specifier.Precision >= 0 && static_cast<size_t>(Specifier.Precision) < Text.size())
 		{
-			Text = Text.substr(0, static_cast<size_t>(Spec.Precision));
+			Text = Text.substr(0, static_cast<size_t>(Specifier.Precision));
 		}
-		AppendField(Out, Spec, {}, 0, Text.data(), static_cast<int32>(Text.size()), false);
+		AppendField(Out, Specifier, {}, 0, Text.data(), static_cast<int32>(Text.size()), false);
 	}
 
-	void AppendPointer(FString& Out, const FFormatSpec& Spec, const FFormatArg& Arg)
+	void AppendPointer(FString& Out, const FConversionSpecifier& Specifier, const FFormatArg& Arg)
 	{
 		const uint64 Address = Arg.Kind == EFormatArgKind::Pointer ? reinterpret_cast<uintptr_t>(Arg.Pointer) : Arg.Unsigned;
 		if (Address == 0)
 		{
-			AppendField(Out, Spec, {}, 0, "(nil)", 5, false);
+			AppendField(Out, Specifier, {}, 0, "(nil)", 5, false);
 			return;
 		}
 		char Digits[24];
 		const int32 DigitCount = static_cast<int32>(std::to_chars(Digits, Digits + sizeof(Digits), Address, 16).ptr - Digits);
-		AppendField(Out, Spec, "0x", 0, Digits, DigitCount, false);
+		AppendField(Out, Specifier, "0x", 0, Digits, DigitCount, false);
 	}
 
 	// The conversion that an argument of the given kind takes when the written one does not fit it
@@ -299,51 +299,51 @@ void StringFormat::Append(FString& Out, const char16_t* Format, const FFormatArg
 			break;
 		}
 		const char16_t* SpecStart = Cursor;
-		FFormatSpec Spec;
-		Cursor = ParseSpec(Cursor + 1, Spec);
-		if (Spec.Conversion == 0)
+		FConversionSpecifier Specifier;
+		Cursor = ParseConversionSpecifier(Cursor + 1, Specifier);
+		if (Specifier.Conversion == 0)
 		{
 			Out.Append(SpecStart, static_cast<int32>(Cursor - SpecStart));
 			continue;
 		}
-		if (Spec.Conversion == u'%')
+		if (Specifier.Conversion == u'%')
 		{
 			Out.AppendChar(u'%');
 			continue;
 		}
-		if (Spec.Width == FFormatSpec::FromArgument)
+		if (Specifier.Width == FConversionSpecifier::FromArgument)
 		{
 			const FFormatArg* WidthArg = Take();
 			const int32 Width = WidthArg != nullptr ? IntegerOf(*WidthArg) : 0;
 			// A negative width from an argument means left alignment, as in C.
-			Spec.bLeftAlign = Spec.bLeftAlign || Width < 0;
-			Spec.Width = Width < 0 ? -Width : Width;
+			Specifier.bLeftAlign = Specifier.bLeftAlign || Width < 0;
+			Specifier.Width = Width < 0 ? -Width : Width;
 		}
-		if (Spec.Precision == FFormatSpec::FromArgument)
+		if (Specifier.Precision == FConversionSpecifier::FromArgument)
 		{
 			const FFormatArg* PrecisionArg = Take();
 			const int32 Precision = PrecisionArg != nullptr ? IntegerOf(*PrecisionArg) : 0;
-			Spec.Precision = Precision < 0 ? FFormatSpec::None : Precision;
+			Specifier.Precision = Precision < 0 ? FConversionSpecifier::None : Precision;
 		}
 		const FFormatArg* Arg = Take();
 		if (Arg == nullptr)
 		{
 			continue;
 		}
-		Spec.Conversion = EffectiveConversion(Spec.Conversion, Arg->Kind);
-		switch (Spec.Conversion)
+		Specifier.Conversion = EffectiveConversion(Specifier.Conversion, Arg->Kind);
+		switch (Specifier.Conversion)
 		{
-		case u's': AppendText(Out, Spec, *Arg); break;
-		case u'p': AppendPointer(Out, Spec, *Arg); break;
-		case u'c': AppendCharacter(Out, Spec, *Arg); break;
+		case u's': AppendText(Out, Specifier, *Arg); break;
+		case u'p': AppendPointer(Out, Specifier, *Arg); break;
+		case u'c': AppendCharacter(Out, Specifier, *Arg); break;
 		default:
-			if (IsIntegerConversion(Spec.Conversion))
+			if (IsIntegerConversion(Specifier.Conversion))
 			{
-				AppendInteger(Out, Spec, *Arg);
+				AppendInteger(Out, Specifier, *Arg);
 			}
 			else
 			{
-				AppendFloating(Out, Spec, *Arg);
+				AppendFloating(Out, Specifier, *Arg);
 			}
 			break;
 		}

@@ -8,8 +8,8 @@
 // constructing).
 //
 // Invariants: 0 <= Num() <= Max(); Data is null exactly when Max() is 0; slots [0, Num()) hold live
-// elements, the rest raw memory. Growth is geometric (at least half the current capacity again), so a
-// run of Adds is amortised O(1). Removal closes the gap by moving the tail down.
+// elements, the rest raw memory. Growth doubles the capacity (from at least four), so a run of Adds is
+// amortised O(1). Removal closes the gap by moving the tail down.
 //
 // Relocation: growing moves elements with realloc, i.e. by memcpy, without calling move constructors
 // or destructors. Every element type in this project must therefore be relocatable by memcpy: an

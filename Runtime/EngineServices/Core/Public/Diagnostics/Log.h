@@ -38,7 +38,8 @@ OSTRELLE_CORE_EXPORT const char16_t* ToString(ELogVerbosity Verbosity);
 class OSTRELLE_CORE_EXPORT FLogCategory
 {
 public:
-	// Messages up to DefaultVerbosity pass (Log lets Fatal through Log pass; Verbose and VeryVerbose not).
+	// Messages of DefaultVerbosity and more severe ones pass: with Log, everything from Fatal to Log is
+	// written and Verbose and VeryVerbose are dropped.
 	explicit FLogCategory(const char16_t* Name, ELogVerbosity DefaultVerbosity = ELogVerbosity::Log);
 	FLogCategory(const FLogCategory&) = delete;
 	FLogCategory& operator=(const FLogCategory&) = delete;

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "Containers/KeyTraits.h"
 #include "CoreTypes.h"
 #include "Diagnostics/Assertion.h"
 #include "Memory/Memory.h"
@@ -106,6 +107,7 @@ public:
 		Data[Length++] = Char;
 		Data[Length] = 0;
 	}
+	// Text may point into this string's own buffer.
 	void Append(const char16_t* Text, int32 Count)
 	{
 		if (Count <= 0)
@@ -114,7 +116,7 @@ public:
 		}
 		if (Count > Capacity - Length)
 		{
-			Grow(Count);
+			Text = GrowForAppend(Text, Count);
 		}
 		FMemory::Memcpy(Data + Length, Text, static_cast<size_t>(Count) * sizeof(char16_t));
 		Length += Count;
@@ -221,6 +223,9 @@ private:
 
 	// Makes room for Length + Extra units plus the NUL, growing by at least half the capacity.
 	void Grow(int32 Extra);
+	// Grows for appending Count units from Text and returns where Text is now (it moves with the
+	// buffer when it pointed into it).
+	const char16_t* GrowForAppend(const char16_t* Text, int32 Count);
 
 	char16_t* Data = nullptr;
 	int32 Length = 0;
@@ -243,11 +248,8 @@ struct FStringCaseInsensitiveKeyTraits
 	static bool Matches(const FString& Left, const FString& Right) { return Left.Equals(Right, ESearchCase::IgnoreCase); }
 };
 
-// The primary template lives in "Containers/KeyTraits.h". FString keys match without regard to ASCII
-// case by default, so a plain TMap<FString, V> finds "Name" under "name".
-template<class KeyType>
-struct TDefaultKeyTraits;
-
+// FString keys match without regard to ASCII case by default, so a plain TMap<FString, V> finds "Name"
+// under "name".
 template<>
 struct TDefaultKeyTraits<FString> : FStringCaseInsensitiveKeyTraits
 {

@@ -93,7 +93,7 @@ inline FFormatArg ToFormatArg(std::string_view Text)
 }
 
 // One parsed conversion specification.
-struct FFormatSpec
+struct FConversionSpecifier
 {
 	static constexpr int32 None = -1;
 	static constexpr int32 FromArgument = -2;
@@ -125,7 +125,7 @@ namespace StringFormat
 	inline constexpr int32 MaxFieldSize = 1 << 24;
 
 	// Parses the specification that follows a '%' at Cursor into Out and returns the position after it.
-	constexpr const char16_t* ParseSpec(const char16_t* Cursor, FFormatSpec& Out)
+	constexpr const char16_t* ParseConversionSpecifier(const char16_t* Cursor, FConversionSpecifier& Out)
 	{
 		for (;; ++Cursor)
 		{
@@ -145,7 +145,7 @@ namespace StringFormat
 			if (*Cursor == u'*')
 			{
 				++Cursor;
-				return FFormatSpec::FromArgument;
+				return FConversionSpecifier::FromArgument;
 			}
 			int32 Value = 0;
 			for (; *Cursor >= u'0' && *Cursor <= u'9'; ++Cursor)
@@ -220,7 +220,7 @@ namespace StringFormat
 		}
 	}
 
-	// Captures one argument (of decayed type T).
+	// Captures one argument (of the type TArgType gives).
 	template<class T>
 	FFormatArg MakeArg(const T& Value)
 	{
@@ -310,27 +310,27 @@ namespace StringFormat
 			{
 				continue;
 			}
-			FFormatSpec Spec;
-			Cursor = ParseSpec(Cursor, Spec);
-			if (Spec.Conversion == 0)
+			FConversionSpecifier Specifier;
+			Cursor = ParseConversionSpecifier(Cursor, Specifier);
+			if (Specifier.Conversion == 0)
 			{
 				FormatError_UnknownConversion();
 				return;
 			}
-			if (Spec.Conversion == u'%')
+			if (Specifier.Conversion == u'%')
 			{
 				continue;
 			}
-			if (Spec.Width == FFormatSpec::FromArgument)
+			if (Specifier.Width == FConversionSpecifier::FromArgument)
 			{
 				Take(EArgCategory::Number);
 			}
-			if (Spec.Precision == FFormatSpec::FromArgument)
+			if (Specifier.Precision == FConversionSpecifier::FromArgument)
 			{
 				Take(EArgCategory::Number);
 			}
-			Take(Spec.Conversion == u's' ? EArgCategory::Text
-				: Spec.Conversion == u'p' ? EArgCategory::Pointer : EArgCategory::Number);
+			Take(Specifier.Conversion == u's' ? EArgCategory::Text
+				: Specifier.Conversion == u'p' ? EArgCategory::Pointer : EArgCategory::Number);
 		}
 		if (NextArg != Count)
 		{
@@ -364,9 +364,17 @@ private:
 	const char16_t* Format;
 };
 
+namespace StringFormat
+{
+	// The type an argument is captured as: arrays (string literals) as pointers to const elements,
+	// everything else decayed.
+	template<class T>
+	using TArgType = std::conditional_t<std::is_array_v<T>, const std::remove_extent_t<T>*, std::decay_t<T>>;
+}
+
 // The format parameter of a variadic formatting function: `TFormatFor<Args...> Format, const Args&...`.
 template<class... Args>
-using TFormatFor = TFormatString<std::decay_t<Args>...>;
+using TFormatFor = TFormatString<StringFormat::TArgType<Args>...>;
 
 namespace StringFormat
 {
@@ -374,7 +382,7 @@ namespace StringFormat
 	template<class... Args>
 	std::array<FFormatArg, sizeof...(Args)> PackArgs(const Args&... Arguments)
 	{
-		return {MakeArg<std::decay_t<Args>>(Arguments)...};
+		return {MakeArg<TArgType<Args>>(Arguments)...};
 	}
 
 	// Appends the formatted text to Out; the entry point behind FString::Printf and the log.

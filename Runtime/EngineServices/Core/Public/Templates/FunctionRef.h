@@ -5,7 +5,6 @@
 // passed as an argument lives until the call returns, which is exactly long enough.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -30,7 +29,7 @@ private:
 	template<class FunctionType>
 	static Ret Invoke(void* Callable, Args... Arguments)
 	{
-		return std::invoke(*static_cast<FunctionType*>(Callable), std::forward<Args>(Arguments)...);
+		return (*static_cast<FunctionType*>(Callable))(std::forward<Args>(Arguments)...);
 	}
 
 	void* Callable;

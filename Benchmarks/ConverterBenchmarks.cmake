@@ -1,0 +1,14 @@
+# Struct -> JSON text: the converter beside nlohmann/json and Boost.Describe + Boost.JSON on the same
+# record workload. Built only when both peers are found.
+find_package(nlohmann_json 3 QUIET)
+find_package(boost_json 1.81 QUIET CONFIG)
+if(NOT nlohmann_json_FOUND OR NOT boost_json_FOUND)
+  message(STATUS "nlohmann/json or Boost.JSON not found: ConverterBenchmarks is not built")
+  return()
+endif()
+ostrelle_add_benchmark(ConverterBenchmarks
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ConverterBenchmarks.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/Support/RecordWorkload.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/Support/StdRecordWorkload.cpp
+  DEPENDS Ostrelle::Ostrelle nlohmann_json::nlohmann_json Boost::json)
+target_include_directories(ConverterBenchmarks PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Support)

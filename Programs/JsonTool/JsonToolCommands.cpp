@@ -1,0 +1,156 @@
+#include "JsonToolCommands.h"
+
+#include <algorithm>
+#include <string>
+
+#include "JsonDocumentText.h"
+#include "JsonToolOptions.h"
+#include "OutputText.h"
+#include "ParseFailureReport.h"
+#include "ReadEventLog.h"
+#include "SourceText.h"
+#include "Values/JsonValue.h"
+
+namespace
+{
+	struct FLoadedFile
+	{
+		// The name used in reports: the path as given, or "<stdin>".
+		std::string DisplayName;
+		FSourceText Source;
+	};
+
+	void PrintLine(std::FILE* Stream, const std::string& Line)
+	{
+		std::fprintf(Stream, "ostrelle-json: %s\n", Line.c_str());
+	}
+
+	bool WriteText(std::FILE* Stream, const std::string& Text)
+	{
+		return std::fwrite(Text.data(), 1, Text.size(), Stream) == Text.size();
+	}
+
+	// Reads and decodes one file; on failure reports it on Err. Invalid input bytes are reported once.
+	bool LoadFile(const std::string& Path, FLoadedFile& OutFile, std::FILE* Err)
+	{
+		std::string Bytes;
+		std::string Error;
+		if (!ReadSourceBytes(Path, Bytes, Error))
+		{
+			PrintLine(Err, Error);
+			return false;
+		}
+		OutFile.DisplayName = Path == "-" ? std::string("<stdin>") : Path;
+		OutFile.Source = DecodeSourceBytes(Bytes);
+		if (OutFile.Source.FirstInvalidByte >= 0)
+		{
+			const char* What = OutFile.Source.Encoding == ESourceEncoding::Utf8 ? "invalid UTF-8" : "an odd last byte of UTF-16";
+			PrintLine(Err, OutFile.DisplayName + ": warning: " + What + " read as U+FFFD (first at byte " +
+				std::to_string(OutFile.Source.FirstInvalidByte) + ")");
+		}
+		return true;
+	}
+
+	int32 RunCheck(const FJsonToolOptions& Options, std::FILE* Out, std::FILE* Err)
+	{
+		int32 ExitCode = JsonToolExitCode::Success;
+		for (const std::string& Path : Options.Files)
+		{
+			FLoadedFile File;
+			if (!LoadFile(Path, File, Err))
+			{
+				ExitCode = std::max(ExitCode, JsonToolExitCode::UsageOrInput);
+				continue;
+			}
+			FJsonSerializer::StackState Root;
+			FString ErrorText;
+			if (!ReadJsonDocument(File.Source.Text, EJsonReadFlags::None, Root, ErrorText))
+			{
+				WriteText(Out, FormatParseFailure(File.DisplayName, File.Source.Text, ErrorText));
+				ExitCode = std::max(ExitCode, JsonToolExitCode::InvalidDocument);
+			}
+		}
+		return ExitCode;
+	}
+
+	int32 RunWrite(const FJsonToolOptions& Options, EJsonLayout Layout, std::FILE* Out, std::FILE* Err)
+	{
+		FLoadedFile File;
+		if (!LoadFile(Options.Files[0], File, Err))
+		{
+			return JsonToolExitCode::UsageOrInput;
+		}
+		const EJsonReadFlags Flags = Options.bNumbersAsText ? EJsonReadFlags::NumbersAsText : EJsonReadFlags::None;
+		FJsonSerializer::StackState Root;
+		FString ErrorText;
+		if (!ReadJsonDocument(File.Source.Text, Flags, Root, ErrorText))
+		{
+			WriteText(Err, FormatParseFailure(File.DisplayName, File.Source.Text, ErrorText));
+			return JsonToolExitCode::InvalidDocument;
+		}
+		const TSharedRef<FJsonValue> RootValue = MakeRootValue(Root);
+		// The writer formats an infinity as "inf", which no reader accepts: refuse rather than write text
+		// that is not JSON.
+		if (ContainsNonFiniteNumber(*RootValue))
+		{
+			PrintLine(Err, File.DisplayName + ": a number is beyond the range of a double and cannot be written as JSON "
+				"(--numbers-as-text keeps it as written)");
+			return JsonToolExitCode::InvalidDocument;
+		}
+		FString Text;
+		if (!WriteJsonDocument(RootValue, Layout, Text))
+		{
+			PrintLine(Err, File.DisplayName + ": the document cannot be written");
+			return JsonToolExitCode::InvalidDocument;
+		}
+		// --indent N means N spaces per level, as in other JSON tools. The writer indents with one tab per
+		// level (its initial indent would only shift every line but the first), so the tabs are replaced.
+		if (Layout == EJsonLayout::Pretty && Options.IndentSpaces != FJsonToolOptions::UseTabs)
+		{
+			Text = ReplaceTabIndentation(Text, Options.IndentSpaces);
+		}
+		Text += u"\n";
+		if (!WriteText(Out, EncodeOutputUtf8(Text)) || std::fflush(Out) != 0)
+		{
+			PrintLine(Err, "cannot write standard output");
+			return JsonToolExitCode::UsageOrInput;
+		}
+		return JsonToolExitCode::Success;
+	}
+
+	int32 RunEvents(const FJsonToolOptions& Options, std::FILE* Out, std::FILE* Err)
+	{
+		FLoadedFile File;
+		if (!LoadFile(Options.Files[0], File, Err))
+		{
+			return JsonToolExitCode::UsageOrInput;
+		}
+		FString Log;
+		FString ErrorText;
+		const bool bRead = AppendReadEvents(File.Source.Text, Log, ErrorText);
+		if (!WriteText(Out, EncodeOutputUtf8(Log)) || std::fflush(Out) != 0)
+		{
+			PrintLine(Err, "cannot write standard output");
+			return JsonToolExitCode::UsageOrInput;
+		}
+		if (!bRead)
+		{
+			WriteText(Err, FormatParseFailure(File.DisplayName, File.Source.Text, ErrorText));
+			return JsonToolExitCode::InvalidDocument;
+		}
+		return JsonToolExitCode::Success;
+	}
+}
+
+int32 RunJsonTool(const FJsonToolOptions& Options, std::FILE* Out, std::FILE* Err)
+{
+	switch (Options.Command)
+	{
+	case EJsonToolCommand::Check: return RunCheck(Options, Out, Err);
+	case EJsonToolCommand::Pretty: return RunWrite(Options, EJsonLayout::Pretty, Out, Err);
+	case EJsonToolCommand::Condense: return RunWrite(Options, EJsonLayout::Condensed, Out, Err);
+	case EJsonToolCommand::Events: return RunEvents(Options, Out, Err);
+	case EJsonToolCommand::Help: break;
+	}
+	return JsonToolExitCode::UsageOrInput;
+}

@@ -1,0 +1,186 @@
+#include "ParseFailureReport.h"
+
+#include <algorithm>
+
+#include "Containers/Array.h"
+#include "Utf16Units.h"
+
+namespace
+{
+	// Characters of the quoted line shown on each side of the position when the line is too long.
+	constexpr int32 ContextBefore = 60;
+	constexpr int32 ContextAfter = 40;
+	constexpr const char16_t* CutMark = u"...";
+	constexpr size_t CutMarkWidth = 3;
+
+	bool ParseDecimal(const FString& Text, int32 Start, int32 End, uint32& OutValue)
+	{
+		if (Start >= End)
+		{
+			return false;
+		}
+		uint64 Value = 0;
+		for (int32 Index = Start; Index < End; ++Index)
+		{
+			const char16_t Unit = Text[Index];
+			if (Unit < u'0' || Unit > u'9' || Value > 0xFFFFFFFFu / 10)
+			{
+				return false;
+			}
+			Value = Value * 10 + static_cast<uint32>(Unit - u'0');
+		}
+		if (Value > 0xFFFFFFFFu)
+		{
+			return false;
+		}
+		OutValue = static_cast<uint32>(Value);
+		return true;
+	}
+
+	// Index just past the reader's line Line - 1, i.e. where the reader's line Line starts; Text.Len()
+	// when the text has fewer lines. Tracks strings as the reader does: a quote opens or closes one, and
+	// inside one a backslash takes the next character with it.
+	int32 FindReaderLineStart(const FString& Text, uint32 Line)
+	{
+		uint32 CurrentLine = 1;
+		bool bInString = false;
+		const int32 Length = Text.Len();
+		for (int32 Index = 0; Index < Length && CurrentLine < Line; ++Index)
+		{
+			const char16_t Unit = Text[Index];
+			if (bInString)
+			{
+				if (Unit == u'\\')
+				{
+					++Index;
+				}
+				else if (Unit == u'"')
+				{
+					bInString = false;
+				}
+			}
+			else if (Unit == u'"')
+			{
+				bInString = true;
+			}
+			else if (Unit == u'\n')
+			{
+				++CurrentLine;
+				if (CurrentLine == Line)
+				{
+					return Index + 1;
+				}
+			}
+		}
+		return CurrentLine == Line ? 0 : Length;
+	}
+
+	// Appends the characters [Start, End) of Text for display on one terminal line.
+	void AppendShownText(const FString& Text, int32 Start, int32 End, FString& OutShown)
+	{
+		for (int32 Index = Start; Index < End; ++Index)
+		{
+			const char16_t Unit = Text[Index];
+			const bool bPairedHigh = IsHighSurrogate(Unit) && Index + 1 < End && IsLowSurrogate(Text[Index + 1]);
+			if (bPairedHigh)
+			{
+				OutShown.AppendChar(Unit);
+				OutShown.AppendChar(Text[++Index]);
+			}
+			else if (IsHighSurrogate(Unit) || IsLowSurrogate(Unit))
+			{
+				OutShown.AppendChar(0xFFFD);
+			}
+			else
+			{
+				OutShown.AppendChar((Unit < 0x20 && Unit != u'\t') || Unit == 0x7F ? u' ' : Unit);
+			}
+		}
+	}
+
+	// The caret line: a tab under each tab so the caret lines up in any terminal, one space under
+	// anything else; the low half of a surrogate pair adds no width.
+	std::string MakeCaretLine(const FString& Text, int32 Start, int32 CaretIndex, bool bCutBefore)
+	{
+		std::string Line = bCutBefore ? std::string(CutMarkWidth, ' ') : std::string();
+		for (int32 Index = Start; Index < CaretIndex; ++Index)
+		{
+			const bool bSecondHalf = IsLowSurrogate(Text[Index]) && Index > Start && IsHighSurrogate(Text[Index - 1]);
+			if (!bSecondHalf)
+			{
+				Line += Text[Index] == u'\t' ? '\t' : ' ';
+			}
+		}
+		return Line + "^";
+	}
+}
+
+bool TryParseReaderPosition(const FString& ErrorText, FReaderPosition& OutPosition)
+{
+	const int32 LineMarker = ErrorText.Find(u" Line: ");
+	if (LineMarker == INDEX_NONE)
+	{
+		return false;
+	}
+	int32 LastLineMarker = LineMarker;
+	for (int32 Next = LineMarker; Next != INDEX_NONE; Next = ErrorText.Find(u" Line: ", ESearchCase::CaseSensitive, Next + 1))
+	{
+		LastLineMarker = Next;
+	}
+	const int32 LineStart = LastLineMarker + 7;
+	const int32 CharMarker = ErrorText.Find(u" Ch: ", ESearchCase::CaseSensitive, LineStart);
+	FReaderPosition Position;
+	if (CharMarker == INDEX_NONE || !ParseDecimal(ErrorText, LineStart, CharMarker, Position.Line) ||
+		!ParseDecimal(ErrorText, CharMarker + 5, ErrorText.Len(), Position.CharInLine))
+	{
+		return false;
+	}
+	OutPosition = Position;
+	return true;
+}
+
+int32 FindReaderPositionIndex(const FString& Text, const FReaderPosition& Position)
+{
+	const int64 LineStart = FindReaderLineStart(Text, Position.Line);
+	const int64 Index = LineStart + std::max<int64>(static_cast<int64>(Position.CharInLine) - 1, 0);
+	return static_cast<int32>(std::min<int64>(Index, Text.Len()));
+}
+
+std::string FormatParseFailure(const std::string& FileName, const FString& Text, const FString& ErrorText)
+{
+	std::string Report = FileName + ": " + ErrorText.ToUtf8() + "\n";
+	FReaderPosition Position;
+	if (!TryParseReaderPosition(ErrorText, Position))
+	{
+		return Report;
+	}
+	const int32 CaretIndex = FindReaderPositionIndex(Text, Position);
+
+	int32 LineStart = CaretIndex;
+	while (LineStart > 0 && Text[LineStart - 1] != u'\n')
+	{
+		--LineStart;
+	}
+	int32 LineEnd = CaretIndex;
+	while (LineEnd < Text.Len() && Text[LineEnd] != u'\n')
+	{
+		++LineEnd;
+	}
+	if (LineEnd > LineStart && Text[LineEnd - 1] == u'\r')
+	{
+		--LineEnd;
+	}
+
+	const int32 ShownStart = std::max(LineStart, CaretIndex - ContextBefore);
+	const int32 ShownEnd = std::min(LineEnd, std::max(CaretIndex + ContextAfter, ShownStart));
+	const bool bCutBefore = ShownStart > LineStart;
+	FString Shown(bCutBefore ? CutMark : u"");
+	AppendShownText(Text, ShownStart, ShownEnd, Shown);
+	if (ShownEnd < LineEnd)
+	{
+		Shown += CutMark;
+	}
+	Report += "  " + Shown.ToUtf8() + "\n";
+	Report += "  " + MakeCaretLine(Text, ShownStart, CaretIndex, bCutBefore) + "\n";
+	return Report;
+}

@@ -1,0 +1,33 @@
+// What `check` prints for a document that does not parse: the file name, the reader's error text, and
+// the offending line with a caret under the character position the reader reported.
+#pragma once
+
+#include <string>
+
+#include "CoreTypes.h"
+#include "Strings/String.h"
+
+// A position as the reader reports it: lines count from 1 and advance only at line feeds outside
+// strings; CharInLine counts the characters consumed on that line (0 before the first).
+struct FReaderPosition
+{
+	uint32 Line = 1;
+	uint32 CharInLine = 0;
+};
+
+// Reads the position from the " Line: %u Ch: %u" ending of a reader error text. Returns false, leaving
+// OutPosition unchanged, when the text does not end that way.
+bool TryParseReaderPosition(const FString& ErrorText, FReaderPosition& OutPosition);
+
+// Index in Text of the character at Position: the CharInLine-th character of the reader's line (the
+// first one for CharInLine 0), or Text.Len() when the position lies at or past the end of the text.
+// Lines are counted as the reader counts them, so a line feed inside a string does not start one.
+int32 FindReaderPositionIndex(const FString& Text, const FReaderPosition& Position);
+
+// The report for one file, each line ending in a line feed:
+//   <FileName>: <ErrorText>
+//     <the physical line holding the position, at most about 100 characters around it>
+//     <spaces (tabs where the line has tabs) up to the position>^
+// The quoted line is shown as UTF-8; control characters other than tab show as spaces and lone
+// surrogates as U+FFFD. A cut line is marked with "..." where text was left out.
+std::string FormatParseFailure(const std::string& FileName, const FString& Text, const FString& ErrorText);

@@ -1,0 +1,18 @@
+// The `events` command's view of a document: one line per read event, the way one debugs what the
+// reader sees. Each line is indented by two spaces per open container and reads
+//   <event kind>[ <member name as a JSON string>:][ <value>]
+// The member name is shown for every event inside an object (also when it is empty) and for a closing
+// event only when the reader gives it one; the value is the string as a JSON string, the number as
+// written, true, false or null. A ReadError line carries the reader's error text instead and ends the
+// log.
+#pragma once
+
+#include "Strings/String.h"
+
+// A string as JSON text, quoted and escaped with the writer's own escapes.
+FString QuoteJsonString(const FString& Text);
+
+// Reads Text event by event and appends one line per event (each ending in a line feed) to OutLog.
+// Returns true when the document was read to its end; false after the ReadError line, with the
+// reader's error text in OutErrorText.
+bool AppendReadEvents(const FString& Text, FString& OutLog, FString& OutErrorText);

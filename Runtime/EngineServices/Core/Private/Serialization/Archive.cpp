@@ -1,0 +1,10 @@
+#include "Serialization/Archive.h"
+
+#include "Strings/Name.h"
+
+FArchive::~FArchive() = default;
+
+FString FArchive::GetArchiveName() const
+{
+	return FName().ToString();
+}

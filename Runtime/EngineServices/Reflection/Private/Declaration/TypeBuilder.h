@@ -1,0 +1,29 @@
+// FTypeBuilder: turns one type description into its descriptor (UScriptStruct, UClass or UEnum) in the
+// object system, with its properties. Descriptors a description refers to are resolved while it is built
+// and may be built on the way, so a build can nest; the property walks of everything built are linked
+// once the outermost build ends, when every super struct is complete.
+#pragma once
+
+#include "Declaration/TypeDescription.h"
+#include "Declaration/TypeRegistry.h"
+
+class FObjectSystem;
+
+class FTypeBuilder
+{
+public:
+	// The descriptor registered under the description's package and name, or a new one. Called with the
+	// object system's lock held.
+	static UField* Build(FObjectSystem& System, const FTypeDescription& Description, FTypeRecord* Owner);
+
+	// Destroys a descriptor (and every object of it, for a class) and drops it from the registry.
+	static void Destroy(FObjectSystem& System, UField* Type);
+
+private:
+	static UField* FindRegistered(FObjectSystem& System, FName Name, FName PackageName, const UClass* DescriptorClass);
+	static UField* BuildStruct(FObjectSystem& System, const FTypeDescription& Description, UPackage* Package, FTypeRecord* Owner);
+	static UField* BuildClass(FObjectSystem& System, const FTypeDescription& Description, UPackage* Package, FTypeRecord* Owner);
+	static UField* BuildEnum(FObjectSystem& System, const FTypeDescription& Description, UPackage* Package, FTypeRecord* Owner);
+	static void AddMembers(UStruct* Struct, const FTypeDescription& Description);
+	static void AddRegistered(FObjectSystem& System, UField* Type, FTypeRecord* Owner);
+};

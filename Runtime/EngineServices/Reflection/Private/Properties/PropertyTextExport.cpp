@@ -1,0 +1,247 @@
+// FProperty::ExportTextItem: the text form of one value, one rule per kind.
+#include <charconv>
+
+#include "Internationalization/Text.h"
+#include "Objects/Object.h"
+#include "Properties/BoolProperty.h"
+#include "Properties/EnumProperty.h"
+#include "Properties/NumericProperty.h"
+#include "Properties/ObjectProperty.h"
+#include "Properties/PropertyTextSyntax.h"
+#include "Properties/ScriptContainerHelpers.h"
+#include "Properties/StringProperties.h"
+#include "Properties/StructProperty.h"
+#include "Types/Enum.h"
+#include "Types/ScriptStruct.h"
+
+namespace
+{
+	template<class T>
+	void AppendNumber(FString& Out, T Value)
+	{
+		char Digits[64];
+		const std::to_chars_result Result = std::to_chars(Digits, Digits + sizeof(Digits), Value);
+		for (const char* Char = Digits; Char != Result.ptr; ++Char)
+		{
+			Out.AppendChar(static_cast<char16_t>(*Char));
+		}
+	}
+
+	void AppendEnumValue(FString& Out, const UEnum* Enum, int64 Value)
+	{
+		const int32 Index = Enum->GetIndexByValue(Value);
+		if (Index != INDEX_NONE)
+		{
+			Out.Append(Enum->GetNameByIndex(Index).ToStringView());
+		}
+		else
+		{
+			AppendNumber(Out, Value);
+		}
+	}
+
+	void AppendNumeric(FString& Out, const FNumericProperty* Property, const void* Value)
+	{
+		if (const UEnum* Enum = Property->GetIntPropertyEnum())
+		{
+			AppendEnumValue(Out, Enum, Property->ReadInt64(Value));
+		}
+		else if (Property->GetKind() == EPropertyKind::Float)
+		{
+			// The float itself, so that its shortest exact form is written, not that of its widened double.
+			AppendNumber(Out, static_cast<float>(Property->ReadDouble(Value)));
+		}
+		else if (Property->GetKind() == EPropertyKind::Double)
+		{
+			AppendNumber(Out, Property->ReadDouble(Value));
+		}
+		else if (Property->IsSigned())
+		{
+			AppendNumber(Out, Property->ReadInt64(Value));
+		}
+		else
+		{
+			AppendNumber(Out, Property->ReadUInt64(Value));
+		}
+	}
+
+	// Writes "(", the element of every valid slot below SlotCount separated by ",", then ")".
+	template<class IsValidType, class AppendElementType>
+	void AppendSlots(FString& Out, int32 SlotCount, IsValidType&& IsValid, AppendElementType&& AppendElement)
+	{
+		Out.AppendChar(u'(');
+		bool bFirst = true;
+		for (int32 Index = 0; Index < SlotCount; ++Index)
+		{
+			if (!IsValid(Index))
+			{
+				continue;
+			}
+			if (!bFirst)
+			{
+				Out.AppendChar(u',');
+			}
+			bFirst = false;
+			AppendElement(Index);
+		}
+		Out.AppendChar(u')');
+	}
+
+	void AppendStruct(FString& Out, const FStructProperty* Property, const void* Value, const void* Default, UObject* Parent, uint32 PortFlags,
+		UObject* ExportRootScope)
+	{
+		const UScriptStruct* Struct = Property->GetStruct();
+		UScriptStruct::ICppStructOps* Ops = Struct->GetCppStructOps();
+		if (Ops->HasExportTextItem())
+		{
+			Ops->ExportTextItem(Out, Value, Default, Parent, static_cast<int32>(PortFlags), ExportRootScope);
+			return;
+		}
+		Out.AppendChar(u'(');
+		bool bFirst = true;
+		for (const FProperty* Member : Struct->GetProperties())
+		{
+			const void* MemberValue = Member->GetValueAddress(Value);
+			const void* MemberDefault = Default != nullptr ? Member->GetValueAddress(Default) : nullptr;
+			bool bSameAsDefault = MemberDefault != nullptr;
+			for (int32 Index = 0; bSameAsDefault && Index < Member->GetArrayDim(); ++Index)
+			{
+				bSameAsDefault = Member->Identical(Member->GetValueAddress(Value, Index), Member->GetValueAddress(Default, Index));
+			}
+			if (bSameAsDefault)
+			{
+				continue;
+			}
+			if (!bFirst)
+			{
+				Out.AppendChar(u',');
+			}
+			bFirst = false;
+			Out.Append(Member->GetFName().ToStringView());
+			Out.AppendChar(u'=');
+			if (Member->GetArrayDim() == 1)
+			{
+				Member->ExportTextItem(Out, MemberValue, MemberDefault, Parent, PortFlags, ExportRootScope);
+				continue;
+			}
+			Out.AppendChar(u'(');
+			for (int32 Index = 0; Index < Member->GetArrayDim(); ++Index)
+			{
+				if (Index > 0)
+				{
+					Out.AppendChar(u',');
+				}
+				Member->ExportTextItem(Out, Member->GetValueAddress(Value, Index),
+					MemberDefault != nullptr ? Member->GetValueAddress(Default, Index) : nullptr, Parent, PortFlags, ExportRootScope);
+			}
+			Out.AppendChar(u')');
+		}
+		Out.AppendChar(u')');
+	}
+}
+
+void PropertyTextSyntax::AppendQuoted(FString& Out, std::u16string_view Text)
+{
+	constexpr char16_t HexDigits[] = u"0123456789ABCDEF";
+	Out.AppendChar(u'"');
+	for (const char16_t Char : Text)
+	{
+		const FEscape* Escape = nullptr;
+		for (const FEscape& Candidate : Escapes)
+		{
+			Escape = Candidate.Char == Char ? &Candidate : Escape;
+		}
+		if (Escape != nullptr)
+		{
+			Out.AppendChar(u'\\');
+			Out.AppendChar(Escape->Letter);
+		}
+		else if (Char < 0x20 || Char == 0x7F)
+		{
+			Out.Append(u"\\u00");
+			Out.AppendChar(HexDigits[Char >> 4]);
+			Out.AppendChar(HexDigits[Char & 0xF]);
+		}
+		else
+		{
+			Out.AppendChar(Char);
+		}
+	}
+	Out.AppendChar(u'"');
+}
+
+void FProperty::ExportTextItem(FString& ValueText, const void* PropertyValue, const void* DefaultValue, UObject* Parent, uint32 PortFlags,
+	UObject* ExportRootScope) const
+{
+	using namespace PropertyTextSyntax;
+	if (const FNumericProperty* Numeric = CastField<FNumericProperty>(this))
+	{
+		AppendNumeric(ValueText, Numeric, PropertyValue);
+		return;
+	}
+	switch (GetKind())
+	{
+	case EPropertyKind::Bool:
+		ValueText.Append(static_cast<const FBoolProperty*>(this)->GetPropertyValue(PropertyValue) ? u"True" : u"False");
+		break;
+	case EPropertyKind::Enum:
+	{
+		const FEnumProperty* EnumProperty = static_cast<const FEnumProperty*>(this);
+		AppendEnumValue(ValueText, EnumProperty->GetEnum(), EnumProperty->GetUnderlyingProperty()->ReadInt64(PropertyValue));
+		break;
+	}
+	case EPropertyKind::String:
+		AppendQuoted(ValueText, static_cast<const FString*>(PropertyValue)->View());
+		break;
+	case EPropertyKind::Name:
+		AppendWord(ValueText, static_cast<const FName*>(PropertyValue)->ToStringView());
+		break;
+	case EPropertyKind::Text:
+		AppendQuoted(ValueText, static_cast<const FText*>(PropertyValue)->ToString().View());
+		break;
+	case EPropertyKind::Array:
+	{
+		const FProperty* Inner = static_cast<const FArrayProperty*>(this)->GetInner();
+		FScriptArrayHelper Array(static_cast<const FArrayProperty*>(this), PropertyValue);
+		AppendSlots(ValueText, Array.Num(), [](int32) { return true; },
+			[&](int32 Index) { Inner->ExportTextItem(ValueText, Array.GetElementPtr(Index), nullptr, Parent, PortFlags, ExportRootScope); });
+		break;
+	}
+	case EPropertyKind::Set:
+	{
+		FScriptSetHelper Set(static_cast<const FSetProperty*>(this), PropertyValue);
+		AppendSlots(ValueText, Set.GetMaxIndex(), [&](int32 Index) { return Set.IsValidIndex(Index); },
+			[&](int32 Index) { Set.GetElementProperty()->ExportTextItem(ValueText, Set.GetElementPtr(Index), nullptr, Parent, PortFlags, ExportRootScope); });
+		break;
+	}
+	case EPropertyKind::Map:
+	{
+		FScriptMapHelper Map(static_cast<const FMapProperty*>(this), PropertyValue);
+		AppendSlots(ValueText, Map.GetMaxIndex(), [&](int32 Index) { return Map.IsValidIndex(Index); },
+			[&](int32 Index) {
+				Map.GetKeyProperty()->ExportTextItem(ValueText, Map.GetKeyPtr(Index), nullptr, Parent, PortFlags, ExportRootScope);
+				ValueText.AppendChar(u'=');
+				Map.GetValueProperty()->ExportTextItem(ValueText, Map.GetValuePtr(Index), nullptr, Parent, PortFlags, ExportRootScope);
+			});
+		break;
+	}
+	case EPropertyKind::Struct:
+		AppendStruct(ValueText, static_cast<const FStructProperty*>(this), PropertyValue, DefaultValue, Parent, PortFlags, ExportRootScope);
+		break;
+	case EPropertyKind::Object:
+	{
+		const UObject* Object = static_cast<const FObjectProperty*>(this)->GetObjectPropertyValue(PropertyValue);
+		if (Object == nullptr)
+		{
+			ValueText.Append(NoneWord);
+		}
+		else
+		{
+			AppendWord(ValueText, Object->GetPathName().View());
+		}
+		break;
+	}
+	default:
+		break;
+	}
+}

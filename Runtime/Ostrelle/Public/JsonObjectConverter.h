@@ -1,0 +1,68 @@
+// FJsonObjectConverter: converts reflected structs and objects to JSON values, JSON objects and JSON text.
+//
+// A class of static functions without state; every call is synchronous on the caller's thread, and the
+// caller keeps the reflected data unchanged during the call. Struct data is addressed by a descriptor
+// and a pointer to the value it describes; JSON values are created fresh and owned by whoever holds the
+// returned pointers. An empty TSharedPtr<FJsonValue> means "no value".
+//
+// Flag masks: a member is exported when IncludeFlags is 0 or shares a bit with its property flags, and
+// ExcludeFlags shares none with them (a mask of all ones matches every member, also one without flags).
+// An ExcludeFlags of 0 stands for 0x20002000 (transient and deprecated members). Container elements and
+// the members of nested structs see IncludeFlags with the bits 0x8008582 cleared.
+//
+// Failures are a false or empty result plus one Error line to LogJson naming the member; what was added
+// to an output before the failure stays there.
+#pragma once
+
+#include "Containers/Map.h"
+#include "JsonConverterCallbacks.h"
+#include "OstrelleExport.h"
+#include "Ownership/SharedPointer.h"
+#include "ReflectionFwd.h"
+#include "Strings/String.h"
+
+class FJsonObject;
+class FJsonValue;
+
+class OSTRELLE_API FJsonObjectConverter
+{
+public:
+	// The JSON key of a property name: an ASCII capital first letter is lowered, then every "ID" becomes
+	// "Id" (UserID gives userId, ID gives iD). An empty name stays empty.
+	static FString StandardizeCase(const FString& StringIn);
+
+	// UStructToJsonAttributes into TargetObject's fields.
+	static bool UStructToJsonObject(const UStruct* StructType, const void* StructData, TSharedRef<FJsonObject> TargetObject,
+		int64 IncludeFlags = 0, int64 ExcludeFlags = 0, const ExportValueCallback* ExportCallback = nullptr);
+
+	// Adds one field per exported member of the struct at StructData: its own members in order, then
+	// those of each super struct, keyed by StandardizeCase of the member name (a key equal to an earlier
+	// one up to ASCII case replaces that field in its place). A null StructType adds nothing. An
+	// FJsonObjectWrapper gives its parsed object's fields instead (replacing OutAttributes; unchanged when
+	// it has none). For a class, StructData is the object. False, after an Error line, at the first
+	// member that converts to nothing.
+	static bool UStructToJsonAttributes(const UStruct* StructType, const void* StructData, TMap<FString, TSharedPtr<FJsonValue>>& OutAttributes,
+		int64 IncludeFlags = 0, int64 ExcludeFlags = 0, const ExportValueCallback* ExportCallback = nullptr);
+
+	// The JSON value of the property's value at Value (element 0 of a static array, which becomes a JSON
+	// array of its elements). ContainerProperty is the array, set or map whose element this is, or null.
+	// Empty when the value converts to nothing.
+	static TSharedPtr<FJsonValue> UPropertyToJsonValue(FProperty* Property, const void* Value, int64 IncludeFlags, int64 ExcludeFlags,
+		const ExportValueCallback* ExportCallback, FProperty* ContainerProperty = nullptr);
+
+	// The struct as JSON text, pretty or condensed; pretty lines after the first are indented by
+	// InitialIndent more tabs. On an export failure OutJsonText is left as it was; otherwise it is
+	// replaced by the text. False with a Warning when the text could not be written.
+	static bool UStructToJsonObjectString(const UStruct* StructType, const void* StructData, FString& OutJsonText, int64 IncludeFlags = 0,
+		int64 ExcludeFlags = 0, int32 InitialIndent = 0, const ExportValueCallback* ExportCallback = nullptr, bool bPretty = true);
+
+	// An export callback (bind it to an ExportValueCallback) that writes every non-null object reference,
+	// except through properties marked native, as a nested object of the property's declared class,
+	// with the default masks and itself as the callback at every deeper level; no "_ClassName" field.
+	// Empty for anything else, which the built-in rules then handle.
+	static TSharedPtr<FJsonValue> ObjectJsonCallback(FProperty* Property, const void* Value);
+
+	// Bound from load time on: writes a struct member whose type is named DateTime as its ISO 8601
+	// string; empty (built-in rules) for everything else. Pass its address as ExportCallback.
+	static const ExportValueCallback ExportCallback_WriteISO8601Dates;
+};

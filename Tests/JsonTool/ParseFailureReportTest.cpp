@@ -1,0 +1,68 @@
+#include "ParseFailureReport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+	struct FReportCase
+	{
+		const char* Description;
+		std::u16string Text;
+		std::u16string ErrorText;
+		std::string Report;
+	};
+}
+
+TEST(ParseFailureReport, PutsCaretUnderReaderPosition)
+{
+	const FReportCase Cases[] = {
+		{"first line", u"[1 2]", u"Comma token expected, but not found. Line: 1 Ch: 4",
+			"f.json: Comma token expected, but not found. Line: 1 Ch: 4\n  [1 2]\n     ^\n"},
+		{"later line, tabs kept so the caret lines up", u"{\n\t\t\"a\" 1\n}", u"Colon token expected, but not found. Line: 2 Ch: 7",
+			"f.json: Colon token expected, but not found. Line: 2 Ch: 7\n  \t\t\"a\" 1\n  \t\t    ^\n"},
+		{"line feed inside a string does not start a reader line", u"{\"a\":\"x\ny\" 1}", u"E Line: 1 Ch: 12",
+			"f.json: E Line: 1 Ch: 12\n  y\" 1}\n     ^\n"},
+		{"escaped quote keeps the string open", u"[\"\\\"\n\", \n x]", u"E Line: 2 Ch: 2",
+			"f.json: E Line: 2 Ch: 2\n   x]\n   ^\n"},
+		{"carriage return before the line feed is not shown", u"{\r\n  \"a\" 1\r\n}", u"E Line: 2 Ch: 7",
+			"f.json: E Line: 2 Ch: 7\n    \"a\" 1\n        ^\n"},
+		{"position 0 of an empty text", u"", u"Null Stream Line: 1 Ch: 0", "f.json: Null Stream Line: 1 Ch: 0\n  \n  ^\n"},
+		{"position past the end", u"[\n1", u"E Line: 9 Ch: 4", "f.json: E Line: 9 Ch: 4\n  1\n   ^\n"},
+		{"surrogate pair is one column", u"[\"\U0001F600\" x]", u"E Line: 1 Ch: 7",
+			"f.json: E Line: 1 Ch: 7\n  [\"\xF0\x9F\x98\x80\" x]\n       ^\n"},
+		{"control characters show as spaces", u"[\"\x01\x1b\" x]", u"E Line: 1 Ch: 6", "f.json: E Line: 1 Ch: 6\n  [\"  \" x]\n       ^\n"},
+		{"no position in the text", u"[", u"Something odd", "f.json: Something odd\n"},
+	};
+	for (const FReportCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Description);
+		EXPECT_EQ(FormatParseFailure("f.json", FString(Case.Text), FString(Case.ErrorText)), Case.Report);
+	}
+}
+
+TEST(ParseFailureReport, CutsLongLinesAroundThePosition)
+{
+	const std::string Before(100, 'a');
+	const std::string After(100, 'b');
+	const FString Text = FString::FromUtf8("[\"" + Before + "\" x \"" + After + "\"]");
+	// x is character 105 of the line: the report keeps 60 characters before it and 40 from it on.
+	const std::string Report = FormatParseFailure("long.json", Text, FString(u"E Line: 1 Ch: 105"));
+	const std::string Shown = std::string(58, 'a') + "\" x \"" + std::string(37, 'b');
+	EXPECT_EQ(Report, "long.json: E Line: 1 Ch: 105\n  ..." + Shown + "...\n  " + std::string(63, ' ') + "^\n");
+}
+
+TEST(ParseFailureReport, ReadsPositionFromTheEndOfTheText)
+{
+	FReaderPosition Position;
+	ASSERT_TRUE(TryParseReaderPosition(FString(u"Invalid Json Token. Line: 12 Ch: 345"), Position));
+	EXPECT_EQ(Position.Line, 12u);
+	EXPECT_EQ(Position.CharInLine, 345u);
+	for (const char16_t* Bad : {u"No position", u"E Line: x Ch: 1", u"E Line: 1 Ch: ", u"E Line: 1 Ch: 99999999999"})
+	{
+		SCOPED_TRACE(FString(Bad).ToUtf8());
+		FReaderPosition Unchanged{7, 8};
+		EXPECT_FALSE(TryParseReaderPosition(FString(Bad), Unchanged));
+		EXPECT_EQ(Unchanged.Line, 7u);
+		EXPECT_EQ(Unchanged.CharInLine, 8u);
+	}
+}
