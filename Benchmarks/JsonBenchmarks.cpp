@@ -4,7 +4,8 @@
 // against nlohmann/json parsing the UTF-8 text and RapidJSON's UTF-16 GenericDocument parsing a UTF-16
 // copy. Write: the document to an FString through TJsonStringWriter and FJsonSerializer::WriteObject,
 // condensed and pretty (tabs), against nlohmann's dump() and dump(1, '\t') and RapidJSON's Writer and
-// PrettyWriter (tab indentation) into a UTF-16 string buffer. Releasing a parsed document is not timed.
+// PrettyWriter (tab indentation) into a UTF-16 string buffer; each library writes its own document, parsed
+// once at start. Releasing a parsed document is not timed.
 // records.json is an array; every library reads it wrapped in an object with one member, "records".
 //
 // After the runs a table gives, per document and operation, our speed relative to each peer (the peer's
@@ -15,10 +16,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
-#include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,6 +54,11 @@ namespace
 		std::string Utf8;
 		FString Text;
 		std::u16string Utf16;
+		// What the write benchmarks write: each library's own document, parsed once before any benchmark
+		// runs, so that every library writes a document laid out by a fresh heap.
+		TSharedPtr<FJsonObject> Ours;
+		nlohmann::json Nlohmann;
+		std::unique_ptr<FRapidDocument> Rapid;
 	};
 
 	std::vector<FBenchDocument>& GetDocuments()
@@ -91,6 +99,17 @@ namespace
 		TSharedPtr<FJsonObject> Object;
 		FJsonSerializer::ReadObject(*Reader, Object);
 		return Object;
+	}
+
+	void ParseDocumentsToWrite()
+	{
+		for (FBenchDocument& Document : GetDocuments())
+		{
+			Document.Ours = ParseOstrelle(Document.Text);
+			Document.Nlohmann = nlohmann::json::parse(Document.Utf8);
+			Document.Rapid = std::make_unique<FRapidDocument>();
+			Document.Rapid->Parse(Document.Utf16.c_str());
+		}
 	}
 
 	template<class PrintPolicy>
@@ -143,7 +162,7 @@ namespace
 		State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(Document.Utf8.size()));
 	}
 
-	constexpr int32 Repetitions = 5;
+	constexpr int32 Repetitions = 9;
 
 	template<class FunctionType>
 	void Register(const std::string& Name, FunctionType Function)
@@ -151,7 +170,7 @@ namespace
 		benchmark::RegisterBenchmark(Name.c_str(), Function)
 			->Repetitions(Repetitions)
 			->ReportAggregatesOnly(true)
-			->MinTime(0.2)
+			->MinTime(0.1)
 			->Unit(benchmark::kMillisecond);
 	}
 
@@ -177,38 +196,22 @@ namespace
 				});
 
 			Register(("WriteCondensed" + Suffix + "/Ostrelle"), [Source](benchmark::State& State)
-				{
-					const TSharedPtr<FJsonObject> Object = ParseOstrelle(Source->Text);
-					TimeWrite(State, *Source, [&Object] { return WriteOstrelle<TCondensedJsonPrintPolicy<char16_t>>(Object); });
-				});
+				{ TimeWrite(State, *Source, [Source] { return WriteOstrelle<TCondensedJsonPrintPolicy<char16_t>>(Source->Ours); }); });
 			Register(("WritePretty" + Suffix + "/Ostrelle"), [Source](benchmark::State& State)
-				{
-					const TSharedPtr<FJsonObject> Object = ParseOstrelle(Source->Text);
-					TimeWrite(State, *Source, [&Object] { return WriteOstrelle<TPrettyJsonPrintPolicy<char16_t>>(Object); });
-				});
+				{ TimeWrite(State, *Source, [Source] { return WriteOstrelle<TPrettyJsonPrintPolicy<char16_t>>(Source->Ours); }); });
 			Register(("WriteCondensed" + Suffix + "/nlohmann"), [Source](benchmark::State& State)
-				{
-					const nlohmann::json Parsed = nlohmann::json::parse(Source->Utf8);
-					TimeWrite(State, *Source, [&Parsed] { return Parsed.dump(); });
-				});
+				{ TimeWrite(State, *Source, [Source] { return Source->Nlohmann.dump(); }); });
 			Register(("WritePretty" + Suffix + "/nlohmann"), [Source](benchmark::State& State)
-				{
-					const nlohmann::json Parsed = nlohmann::json::parse(Source->Utf8);
-					TimeWrite(State, *Source, [&Parsed] { return Parsed.dump(1, '\t'); });
-				});
+				{ TimeWrite(State, *Source, [Source] { return Source->Nlohmann.dump(1, '\t'); }); });
 			Register(("WriteCondensed" + Suffix + "/RapidJSON"), [Source](benchmark::State& State)
 				{
-					FRapidDocument Parsed;
-					Parsed.Parse(Source->Utf16.c_str());
 					TimeWrite(State, *Source,
-						[&Parsed] { return WriteRapid<rapidjson::Writer<FRapidBuffer, FRapidUtf16, FRapidUtf16>>(Parsed); });
+						[Source] { return WriteRapid<rapidjson::Writer<FRapidBuffer, FRapidUtf16, FRapidUtf16>>(*Source->Rapid); });
 				});
 			Register(("WritePretty" + Suffix + "/RapidJSON"), [Source](benchmark::State& State)
 				{
-					FRapidDocument Parsed;
-					Parsed.Parse(Source->Utf16.c_str());
 					TimeWrite(State, *Source,
-						[&Parsed] { return WriteRapid<rapidjson::PrettyWriter<FRapidBuffer, FRapidUtf16, FRapidUtf16>>(Parsed); });
+						[Source] { return WriteRapid<rapidjson::PrettyWriter<FRapidBuffer, FRapidUtf16, FRapidUtf16>>(*Source->Rapid); });
 				});
 		}
 	}
@@ -291,9 +294,41 @@ namespace
 		size_t PeakBytes = 0;
 	};
 
-	// Measured in a child process, so that neither library finds the other's freed memory: the heap the
-	// live document holds, and the growth of peak resident memory while parsing (from a freshly reset peak).
-	FMemoryUse MeasureMemory(const std::function<std::function<void()>()>& Parse)
+	constexpr const char* MemoryChildOption = "--memory-child=";
+
+	// In the measuring process, of one library on one document: the heap the live document holds, and the
+	// growth of peak resident memory while parsing, from a peak reset just before.
+	FMemoryUse MeasureHere(const FBenchDocument& Document, bool bOurs)
+	{
+		malloc_trim(0);
+		const int ClearRefs = open("/proc/self/clear_refs", O_WRONLY);
+		if (ClearRefs >= 0)
+		{
+			// "5" resets the peak resident set size to the current one.
+			static_cast<void>(write(ClearRefs, "5", 1));
+			close(ClearRefs);
+		}
+		const size_t ResidentBefore = StatusKilobytes("VmRSS") * 1024;
+		const size_t HeapBefore = HeapInUse();
+		FMemoryUse Use;
+		if (bOurs)
+		{
+			const TSharedPtr<FJsonObject> Object = ParseOstrelle(Document.Text);
+			Use.RetainedBytes = HeapInUse() - HeapBefore;
+			Use.PeakBytes = StatusKilobytes("VmHWM") * 1024 - ResidentBefore;
+		}
+		else
+		{
+			const nlohmann::json Parsed = nlohmann::json::parse(Document.Utf8);
+			Use.RetainedBytes = HeapInUse() - HeapBefore;
+			Use.PeakBytes = StatusKilobytes("VmHWM") * 1024 - ResidentBefore;
+		}
+		return Use;
+	}
+
+	// Runs this program again for one measurement, so that the heap holds no memory freed by earlier work
+	// that the parse could reuse without it showing.
+	FMemoryUse MeasureInFreshProcess(size_t DocumentIndex, bool bOurs)
 	{
 		int Pipe[2];
 		if (pipe(Pipe) != 0)
@@ -303,69 +338,81 @@ namespace
 		const pid_t Child = fork();
 		if (Child == 0)
 		{
+			dup2(Pipe[1], STDOUT_FILENO);
 			close(Pipe[0]);
-			malloc_trim(0);
-			const int ClearRefs = open("/proc/self/clear_refs", O_WRONLY);
-			if (ClearRefs >= 0)
-			{
-				// "5" resets the peak resident set size to the current one.
-				static_cast<void>(write(ClearRefs, "5", 1));
-				close(ClearRefs);
-			}
-			const size_t ResidentBefore = StatusKilobytes("VmRSS") * 1024;
-			const size_t HeapBefore = HeapInUse();
-			std::function<void()> Release = Parse();
-			FMemoryUse Use;
-			Use.RetainedBytes = HeapInUse() - HeapBefore;
-			Use.PeakBytes = StatusKilobytes("VmHWM") * 1024 - ResidentBefore;
-			Release();
-			static_cast<void>(write(Pipe[1], &Use, sizeof(Use)));
-			_exit(0);
+			const std::string Option = std::string(MemoryChildOption) + std::to_string(DocumentIndex) + (bOurs ? ":ours" : ":peer");
+			execl("/proc/self/exe", "JsonBenchmarks", Option.c_str(), static_cast<char*>(nullptr));
+			_exit(1);
 		}
 		close(Pipe[1]);
 		FMemoryUse Use;
-		static_cast<void>(read(Pipe[0], &Use, sizeof(Use)));
-		close(Pipe[0]);
+		FILE* Output = fdopen(Pipe[0], "r");
+		if (std::fscanf(Output, "%zu %zu", &Use.RetainedBytes, &Use.PeakBytes) != 2)
+		{
+			Use = {};
+		}
+		std::fclose(Output);
 		waitpid(Child, nullptr, 0);
 		return Use;
 	}
 
 	void PrintMemoryRatios()
 	{
-		std::printf("\nMemory of a parsed document (MB, and ours relative to nlohmann/json):\n");
+		std::printf("\nMemory of a parsed document (MB, and ours relative to nlohmann/json), each in a fresh process:\n");
 		std::printf("%-14s %-10s %10s %10s %10s\n", "document", "measure", "Ostrelle", "nlohmann", "ratio");
-		for (const FBenchDocument& Document : GetDocuments())
+		for (size_t Index = 0; Index < GetDocuments().size(); ++Index)
 		{
-			const FMemoryUse Ours = MeasureMemory([&Document]
-				{
-					auto Object = std::make_shared<TSharedPtr<FJsonObject>>(ParseOstrelle(Document.Text));
-					return std::function<void()>([Object] { Object->Reset(); });
-				});
-			const FMemoryUse Theirs = MeasureMemory([&Document]
-				{
-					auto Parsed = std::make_shared<nlohmann::json>(nlohmann::json::parse(Document.Utf8));
-					return std::function<void()>([Parsed] { *Parsed = nullptr; });
-				});
-			std::printf("%-14s %-10s %10.2f %10.2f %10.2f\n", Document.Name.c_str(), "retained", Ours.RetainedBytes / 1e6,
-				Theirs.RetainedBytes / 1e6, double(Ours.RetainedBytes) / double(Theirs.RetainedBytes));
-			std::printf("%-14s %-10s %10.2f %10.2f %10.2f\n", Document.Name.c_str(), "peak", Ours.PeakBytes / 1e6,
-				Theirs.PeakBytes / 1e6, double(Ours.PeakBytes) / double(Theirs.PeakBytes));
+			const FMemoryUse Ours = MeasureInFreshProcess(Index, true);
+			const FMemoryUse Theirs = MeasureInFreshProcess(Index, false);
+			const char* Name = GetDocuments()[Index].Name.c_str();
+			std::printf("%-14s %-10s %10.2f %10.2f %10.2f\n", Name, "retained", Ours.RetainedBytes / 1e6, Theirs.RetainedBytes / 1e6,
+				double(Ours.RetainedBytes) / double(Theirs.RetainedBytes));
+			std::printf("%-14s %-10s %10.2f %10.2f %10.2f\n", Name, "peak", Ours.PeakBytes / 1e6, Theirs.PeakBytes / 1e6,
+				double(Ours.PeakBytes) / double(Theirs.PeakBytes));
 		}
 	}
 }
 
 int main(int ArgumentCount, char** Arguments)
 {
+	if (ArgumentCount == 2 && std::strncmp(Arguments[1], MemoryChildOption, std::strlen(MemoryChildOption)) == 0)
+	{
+		size_t DocumentIndex = 0;
+		char Library[8] = {};
+		if (!LoadDocuments() || std::sscanf(Arguments[1] + std::strlen(MemoryChildOption), "%zu:%7s", &DocumentIndex, Library) != 2
+			|| DocumentIndex >= GetDocuments().size())
+		{
+			return 1;
+		}
+		const FMemoryUse Use = MeasureHere(GetDocuments()[DocumentIndex], std::strcmp(Library, "ours") == 0);
+		std::printf("%zu %zu\n", Use.RetainedBytes, Use.PeakBytes);
+		return 0;
+	}
+
+	// A filtered run is for looking at some speeds; the memory table belongs to full runs.
+	const bool bFiltered = std::any_of(Arguments + 1, Arguments + ArgumentCount,
+		[](const char* Argument) { return std::strncmp(Argument, "--benchmark_filter", 18) == 0; });
+	// Repetitions of all benchmarks run in random order, so that a change in the machine's load weighs on
+	// every library alike; a command line that says otherwise wins.
+	std::vector<char*> WithDefaults(Arguments, Arguments + ArgumentCount);
+	char Interleaving[] = "--benchmark_enable_random_interleaving=true";
+	WithDefaults.insert(WithDefaults.begin() + 1, Interleaving);
+	ArgumentCount = int(WithDefaults.size());
+	Arguments = WithDefaults.data();
 	benchmark::Initialize(&ArgumentCount, Arguments);
 	if (benchmark::ReportUnrecognizedArguments(ArgumentCount, Arguments) || !LoadDocuments())
 	{
 		return 1;
 	}
+	ParseDocumentsToWrite();
 	RegisterBenchmarks();
 	FMedianReporter Reporter;
 	benchmark::RunSpecifiedBenchmarks(&Reporter);
 	PrintSpeedRatios(Reporter.Medians);
-	PrintMemoryRatios();
+	if (!bFiltered)
+	{
+		PrintMemoryRatios();
+	}
 	benchmark::Shutdown();
 	return 0;
 }

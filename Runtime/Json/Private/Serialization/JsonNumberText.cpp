@@ -180,6 +180,38 @@ namespace
 	}
 }
 
+int32 JsonNumberText::FormatInteger(int64 Value, char16_t* OutText)
+{
+	char16_t* Out = OutText;
+	uint64 Magnitude = uint64(Value);
+	if (Value < 0)
+	{
+		*Out++ = u'-';
+		Magnitude = ~Magnitude + 1;
+	}
+	// Up to 20 digits, two at a time from the last, then moved to the front.
+	char16_t Digits[20];
+	char16_t* First = Digits + 20;
+	while (Magnitude >= 100)
+	{
+		First -= 2;
+		WriteTwoDigits(uint32(Magnitude % 100), First);
+		Magnitude /= 100;
+	}
+	if (Magnitude >= 10)
+	{
+		First -= 2;
+		WriteTwoDigits(uint32(Magnitude), First);
+	}
+	else
+	{
+		*--First = char16_t(u'0' + Magnitude);
+	}
+	const int32 Count = int32(Digits + 20 - First);
+	std::memcpy(Out, First, size_t(Count) * sizeof(char16_t));
+	return int32(Out - OutText) + Count;
+}
+
 int32 JsonNumberText::FormatSeventeenDigits(double Value, char16_t* OutText)
 {
 	const uint64 Bits = std::bit_cast<uint64>(Value);

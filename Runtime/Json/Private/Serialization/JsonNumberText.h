@@ -10,6 +10,9 @@ namespace JsonNumberText
 	// Room that FormatSeventeenDigits needs in OutText; its texts are at most 24 characters long.
 	constexpr int32 MaxLength = 40;
 
+	// Writes the decimal digits of Value, with a minus sign when negative, and returns their count.
+	int32 FormatInteger(int64 Value, char16_t* OutText);
+
 	// Writes the "%.17g" text of a finite, non-zero Value into OutText and returns its length, or returns
 	// 0 when the rounding is too close to call.
 	int32 FormatSeventeenDigits(double Value, char16_t* OutText);

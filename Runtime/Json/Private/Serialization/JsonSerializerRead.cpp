@@ -35,6 +35,19 @@ namespace
 		return Taken;
 	}
 
+	// Adds a finished value to the container under construction: a field under Name, or an element.
+	void AddToCurrent(FOpenContainer& Current, FString&& Name, TSharedPtr<FJsonValue>&& Value)
+	{
+		if (Current.Type == EJson::Object)
+		{
+			Current.Fields.Emplace(std::move(Name), std::move(Value));
+		}
+		else
+		{
+			Current.Elements.Add(std::move(Value));
+		}
+	}
+
 	// The object of the finished fields, added in document order as SetField adds them: a name met
 	// before (ASCII case ignored) replaces that field's value in its place and takes the later spelling.
 	TSharedRef<FJsonObject> TakeObject(TArray<FField>& Fields)
@@ -64,7 +77,6 @@ bool FJsonSerializer::ReadDocument(TJsonReader<char16_t>& Reader, StackState& Ou
 	while (Reader.Advance(Event))
 	{
 		TSharedPtr<FJsonValue> NewValue;
-		FString EventName;
 		switch (Event)
 		{
 		case EJsonReadEvent::ObjectOpened:
@@ -88,7 +100,6 @@ bool FJsonSerializer::ReadDocument(TJsonReader<char16_t>& Reader, StackState& Ou
 			}
 			// The reader rejects a closing bracket of the other kind, so the event matches the container.
 			FOpenContainer& Closed = Open[--Depth];
-			EventName = std::move(Closed.Name);
 			if (Closed.Type == EJson::Object)
 			{
 				NewValue = MakeShared<FJsonValueObject>(TSharedPtr<FJsonObject>(TakeObject(Closed.Fields)));
@@ -97,18 +108,16 @@ bool FJsonSerializer::ReadDocument(TJsonReader<char16_t>& Reader, StackState& Ou
 			{
 				NewValue = MakeShared<FJsonValueArray>(TakeElements(Closed.Elements));
 			}
-			break;
+			AddToCurrent(Open[Depth - 1], std::move(Closed.Name), std::move(NewValue));
+			continue;
 		}
 		case EJsonReadEvent::BooleanRead:
-			EventName = Reader.TakeMemberName();
 			NewValue = MakeShared<FJsonValueBoolean>(Reader.GetBoolValue());
 			break;
 		case EJsonReadEvent::StringRead:
-			EventName = Reader.TakeMemberName();
 			NewValue = MakeShared<FJsonValueString>(Reader.TakeStringValue());
 			break;
 		case EJsonReadEvent::NumberRead:
-			EventName = Reader.TakeMemberName();
 			if (bNumbersAsText)
 			{
 				NewValue = MakeShared<FJsonValueNumberString>(Reader.TakeNumberText());
@@ -119,24 +128,14 @@ bool FJsonSerializer::ReadDocument(TJsonReader<char16_t>& Reader, StackState& Ou
 			}
 			break;
 		case EJsonReadEvent::NullRead:
-			EventName = Reader.TakeMemberName();
 			NewValue = MakeShared<FJsonValueNull>();
 			break;
 		case EJsonReadEvent::ReadError:
 			return false;
 		}
-		if (Depth == 0)
+		if (Depth > 0)
 		{
-			continue;
-		}
-		FOpenContainer& Current = Open[Depth - 1];
-		if (Current.Type == EJson::Object)
-		{
-			Current.Fields.Emplace(std::move(EventName), std::move(NewValue));
-		}
-		else
-		{
-			Current.Elements.Add(std::move(NewValue));
+			AddToCurrent(Open[Depth - 1], Reader.TakeMemberName(), std::move(NewValue));
 		}
 	}
 	if (Depth == 0 || !Reader.GetErrorText().IsEmpty())

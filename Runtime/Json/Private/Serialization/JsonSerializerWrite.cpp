@@ -21,6 +21,25 @@ namespace
 		const FFieldSet* Fields;
 		int32 Next;
 	};
+
+	// Values live in blocks of their own, wherever the allocator put them, and the walk would wait for
+	// each one in turn: it asks for the value a few children ahead while it writes the current one, and,
+	// for a value asked for earlier, for the object it holds.
+	constexpr int32 PrefetchDistance = 4;
+	constexpr int32 ObjectPrefetchDistance = 2;
+
+	void Prefetch(const void* Address)
+	{
+		__builtin_prefetch(Address);
+	}
+
+	void PrefetchObjectOf(const FJsonValue* Value)
+	{
+		if (Value != nullptr && Value->Type == EJson::Object)
+		{
+			Prefetch(Value->AsObject().Get());
+		}
+	}
 }
 
 // The text of a string value or of a number kept as text: the model's own classes lend theirs, any other
@@ -131,8 +150,16 @@ bool FJsonSerializer::WriteElements(const TSharedRef<FElement>& Start, TJsonWrit
 				Open.Pop();
 				continue;
 			}
-			const FJsonValue* Element = Innermost.Elements->GetData()[Innermost.Next++].Get();
-			bWritten = WriteValue(Element, nullptr);
+			const TSharedPtr<FJsonValue>* Entries = Innermost.Elements->GetData();
+			if (Innermost.Next + PrefetchDistance < Innermost.Elements->Num())
+			{
+				Prefetch(Entries[Innermost.Next + PrefetchDistance].Get());
+			}
+			if (Innermost.Next + ObjectPrefetchDistance < Innermost.Elements->Num())
+			{
+				PrefetchObjectOf(Entries[Innermost.Next + ObjectPrefetchDistance].Get());
+			}
+			bWritten = WriteValue(Entries[Innermost.Next++].Get(), nullptr);
 			continue;
 		}
 		const FFieldSet& Fields = *Innermost.Fields;
@@ -148,6 +175,16 @@ bool FJsonSerializer::WriteElements(const TSharedRef<FElement>& Start, TJsonWrit
 			continue;
 		}
 		Innermost.Next = Slot + 1;
+		if (Fields.IsValidIndex(Slot + PrefetchDistance))
+		{
+			const auto& Ahead = Fields.GetAt(Slot + PrefetchDistance);
+			Prefetch(Ahead.Value.Get());
+			Prefetch(Ahead.Key.GetChars());
+		}
+		if (Fields.IsValidIndex(Slot + ObjectPrefetchDistance))
+		{
+			PrefetchObjectOf(Fields.GetAt(Slot + ObjectPrefetchDistance).Value.Get());
+		}
 		const auto& Field = Fields.GetAt(Slot);
 		bWritten = WriteValue(Field.Value.Get(), &Field.Key);
 	}

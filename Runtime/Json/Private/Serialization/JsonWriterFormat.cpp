@@ -2,9 +2,36 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "Diagnostics/Log.h"
+#include "Strings/Name.h"
 #include "Serialization/JsonNumberText.h"
+
+// Four characters at a time, as the 16-bit lanes of a 64-bit word: a lane below 0x20, or equal to the
+// quote mark or the backslash, is found with borrow tricks (a borrow may flag a lane above a found one,
+// never a word without one); the characters of a flagged word are then looked at one by one.
+int32 FJsonWriterFormat::FindEscape(const char16_t* Text, int32 Length)
+{
+	constexpr uint64 Ones = 0x0001000100010001u;
+	constexpr uint64 HighBits = 0x8000800080008000u;
+	auto HasLaneBelow = [](uint64 Lanes, uint64 Limit) { return (Lanes - Ones * Limit) & ~Lanes & HighBits; };
+	int32 Index = 0;
+	for (; Index + 4 <= Length; Index += 4)
+	{
+		uint64 Lanes = 0;
+		std::memcpy(&Lanes, Text + Index, sizeof(Lanes));
+		if (HasLaneBelow(Lanes, 0x20) | HasLaneBelow(Lanes ^ (Ones * u'"'), 1) | HasLaneBelow(Lanes ^ (Ones * u'\\'), 1))
+		{
+			break;
+		}
+	}
+	while (Index < Length && !NeedsEscape(Text[Index]))
+	{
+		++Index;
+	}
+	return Index;
+}
 
 int32 FJsonWriterFormat::FormatEscape(uint32 Character, char16_t* OutText)
 {
@@ -50,26 +77,21 @@ int32 FJsonWriterFormat::FormatNumber(double Value, char16_t* OutText)
 	// An integer below 10^15 in magnitude has at most 15 digits, so "%.17g" prints exactly its digits.
 	// Negative zero is left to the general conversion, which keeps its sign.
 	constexpr double IntegerLimit = 1e15;
-	const bool bSmallInteger = Value > -IntegerLimit && Value < IntegerLimit && double(int64(Value)) == Value
-		&& !(Value == 0.0 && std::signbit(Value));
-	char Text[MaxNumberLength];
-	int32 Length = 0;
-	if (bSmallInteger)
+	if (Value > -IntegerLimit && Value < IntegerLimit && double(int64(Value)) == Value && !(Value == 0.0 && std::signbit(Value)))
 	{
-		Length = int32(std::to_chars(Text, Text + MaxNumberLength, int64(Value)).ptr - Text);
+		return JsonNumberText::FormatInteger(int64(Value), OutText);
 	}
-	else if (std::isfinite(Value) && Value != 0.0)
+	if (std::isfinite(Value) && Value != 0.0)
 	{
-		Length = JsonNumberText::FormatSeventeenDigits(Value, OutText);
+		const int32 Length = JsonNumberText::FormatSeventeenDigits(Value, OutText);
 		if (Length > 0)
 		{
 			return Length;
 		}
 	}
-	if (Length == 0)
-	{
-		Length = int32(std::to_chars(Text, Text + MaxNumberLength, Value, std::chars_format::general, 17).ptr - Text);
-	}
+	// Zeros, NaNs, infinities and the rare values whose rounding the fast conversion cannot call.
+	char Text[MaxNumberLength];
+	const int32 Length = int32(std::to_chars(Text, Text + MaxNumberLength, Value, std::chars_format::general, 17).ptr - Text);
 	for (int32 Index = 0; Index < Length; ++Index)
 	{
 		OutText[Index] = char16_t(Text[Index]);
@@ -79,6 +101,7 @@ int32 FJsonWriterFormat::FormatNumber(double Value, char16_t* OutText)
 
 void FJsonWriterFormat::FailTextTooLarge()
 {
-	const char16_t* const ArchiveName = u"";
+	// The name of an archive that was given none, as a memory archive reports it.
+	const FString ArchiveName = FName().ToString();
 	OSTRELLE_LOG(LogSerialization, Fatal, u"FMemoryWriter does not support data larger than 2GB. Archive name: %s.", ArchiveName);
 }

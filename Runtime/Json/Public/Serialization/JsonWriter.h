@@ -34,6 +34,18 @@ struct OSTRELLE_JSON_EXPORT FJsonWriterFormat
 		return Character < 0x20 || Character == u'"' || Character == u'\\';
 	}
 
+	// The number of characters before the first one that needs an escape (Length when none does).
+	static int32 FindEscape(const char16_t* Text, int32 Length);
+	static int32 FindEscape(const char* Text, int32 Length)
+	{
+		int32 Index = 0;
+		while (Index < Length && !NeedsEscape(uint8(Text[Index])))
+		{
+			++Index;
+		}
+		return Index;
+	}
+
 	// Writes the escape of a character that needs one into OutText and returns its length: \" \\ \b \t
 	// \n \f \r, or \u and four lowercase hexadecimal digits for the other control characters.
 	static int32 FormatEscape(uint32 Character, char16_t* OutText);
@@ -46,7 +58,7 @@ struct OSTRELLE_JSON_EXPORT FJsonWriterFormat
 	static int32 FormatNumber(double Value, char16_t* OutText);
 
 	// The fatal end of a writer whose text would reach 2 GB: "FMemoryWriter does not support data larger
-	// than 2GB. Archive name: %s." to LogSerialization, with an empty name (the buffer has none).
+	// than 2GB. Archive name: %s." to LogSerialization, with the name of an unnamed archive.
 	[[noreturn]] static void FailTextTooLarge();
 };
 
@@ -134,14 +146,20 @@ public:
 
 	void PutRepeated(CharType Character, int32 Count)
 	{
+		if (Count <= 0)
+		{
+			return;
+		}
 		if (Count > Capacity - Length)
 		{
 			StartBlock(Count);
 		}
-		for (; Count > 0; --Count)
+		CharType* Out = Data + Length;
+		for (int32 Index = 0; Index < Count; ++Index)
 		{
-			Data[Length++] = Character;
+			Out[Index] = Character;
 		}
+		Length += Count;
 	}
 
 private:
@@ -221,10 +239,30 @@ struct OSTRELLE_JSON_EXPORT TPrettyJsonPrintPolicy : TJsonPrintPolicyBase<CharTy
 		Output.Put(CharType(u'\n'));
 	}
 
-	// Nothing when Count is zero or less.
+	// Nothing when Count is zero or less. Common depths are copied from a run of tabs in one piece.
 	static void EmitTabs(FOutput& Output, int32 Count)
 	{
-		Output.PutRepeated(CharType(u'\t'), Count);
+		static constexpr int32 RunLength = 32;
+		static constexpr struct FTabs
+		{
+			CharType Run[RunLength];
+			constexpr FTabs()
+				: Run{}
+			{
+				for (CharType& Tab : Run)
+				{
+					Tab = CharType(u'\t');
+				}
+			}
+		} Tabs;
+		if (Count <= RunLength)
+		{
+			Output.Put(Tabs.Run, Count > 0 ? Count : 0);
+		}
+		else
+		{
+			Output.PutRepeated(CharType(u'\t'), Count);
+		}
 	}
 
 	static void EmitSpace(FOutput& Output)
@@ -582,24 +620,22 @@ private:
 	{
 		using FUnit = std::make_unsigned_t<SourceChar>;
 		PrintPolicy::EmitChar(Output(), CharType(u'"'));
-		int32 RunStart = 0;
-		for (int32 Index = 0; Index < Length; ++Index)
+		for (int32 Index = 0;;)
 		{
-			const uint32 Character = FUnit(Text[Index]);
-			if (!FJsonWriterFormat::NeedsEscape(Character))
+			const int32 Run = FJsonWriterFormat::FindEscape(Text + Index, Length - Index);
+			WriteUnescaped(Text + Index, Run);
+			Index += Run;
+			if (Index == Length)
 			{
-				continue;
+				break;
 			}
-			WriteUnescaped(Text + RunStart, Index - RunStart);
 			char16_t Escape[FJsonWriterFormat::MaxEscapeLength];
-			const int32 EscapeLength = FJsonWriterFormat::FormatEscape(Character, Escape);
+			const int32 EscapeLength = FJsonWriterFormat::FormatEscape(FUnit(Text[Index++]), Escape);
 			for (int32 EscapeIndex = 0; EscapeIndex < EscapeLength; ++EscapeIndex)
 			{
 				PrintPolicy::EmitChar(Output(), CharType(Escape[EscapeIndex]));
 			}
-			RunStart = Index + 1;
 		}
-		WriteUnescaped(Text + RunStart, Length - RunStart);
 		PrintPolicy::EmitChar(Output(), CharType(u'"'));
 	}
 
