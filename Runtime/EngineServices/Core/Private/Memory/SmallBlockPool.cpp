@@ -1,0 +1,250 @@
+#include "Memory/SmallBlockPool.h"
+
+#include <sys/mman.h>
+
+namespace
+{
+	// Address space is made accessible in steps of this many bytes, so that few system calls are made.
+	constexpr size_t CommitStep = size_t(1) << 20;
+
+	// A batch is about this many bytes of blocks: small classes move many blocks per trip to the pool,
+	// large ones few, so that a cache holds a bounded amount of memory per class.
+	constexpr size_t BatchBytes = size_t(8) << 10;
+
+	void* MapMemory(size_t Bytes, int Protection)
+	{
+		void* Result = mmap(nullptr, Bytes, Protection, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+		return Result == MAP_FAILED ? nullptr : Result;
+	}
+}
+
+const size_t FSmallBlockPool::ClassSizes[FSmallBlockCache::ClassCount] = {
+	16, 32, 48, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 448, 512};
+
+const uint32 FSmallBlockPool::BatchCounts[FSmallBlockCache::ClassCount] = {
+	BatchBytes / 16, BatchBytes / 32, BatchBytes / 48, BatchBytes / 64, BatchBytes / 80, BatchBytes / 96,
+	BatchBytes / 112, BatchBytes / 128, BatchBytes / 160, BatchBytes / 192, BatchBytes / 224, BatchBytes / 256,
+	BatchBytes / 320, BatchBytes / 384, BatchBytes / 448, BatchBytes / 512};
+
+// Entry N is the smallest class holding N granules of 16 bytes.
+const uint8 FSmallBlockPool::ClassOfGranule[MaxBlockSize / BlockAlignment + 1] = {
+	0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 8, 9, 9, 10, 10, 11, 11,
+	12, 12, 12, 12, 13, 13, 13, 13, 14, 14, 14, 14, 15, 15, 15, 15};
+
+FSmallBlockPool::FSmallBlockPool(size_t ReserveBytes)
+{
+	const size_t PageCount = ReserveBytes / PageSize;
+	if (PageCount == 0)
+	{
+		return;
+	}
+	// The page table is mapped readable and writable at once: the kernel backs only the parts written.
+	void* Table = MapMemory(PageCount, PROT_READ | PROT_WRITE);
+	if (Table == nullptr)
+	{
+		return;
+	}
+	// One page of slack lets the region start on a page boundary; block offsets rely on it.
+	void* Reserved = MapMemory(PageCount * PageSize + PageSize, PROT_NONE);
+	if (Reserved == nullptr)
+	{
+		munmap(Table, PageCount);
+		return;
+	}
+	ReservationBase = static_cast<char*>(Reserved);
+	const uintptr_t Aligned = (reinterpret_cast<uintptr_t>(Reserved) + PageSize - 1) & ~(PageSize - 1);
+	RegionBase = reinterpret_cast<char*>(Aligned);
+	ReservedBytes = PageCount * PageSize;
+	PageClasses = static_cast<uint8*>(Table);
+	PageTableBytes = PageCount;
+}
+
+FSmallBlockPool::~FSmallBlockPool()
+{
+	if (ReservationBase != nullptr)
+	{
+		munmap(ReservationBase, ReservedBytes + PageSize);
+		munmap(PageClasses, PageTableBytes);
+	}
+}
+
+void* FSmallBlockPool::RefillAndAllocate(FSmallBlockCache::FList& List, uint32 ClassIndex)
+{
+	FClassState& State = Classes[ClassIndex];
+	void* Chain = nullptr;
+	uint32 Count = 0;
+	{
+		std::lock_guard<std::mutex> Lock(State.Mutex);
+		Chain = State.Chains;
+		if (Chain != nullptr)
+		{
+			State.Chains = NextChain(Chain);
+		}
+		else
+		{
+			Chain = CutBlocks(State, ClassIndex, BatchCounts[ClassIndex], Count);
+			if (Chain == nullptr)
+			{
+				return nullptr;
+			}
+		}
+	}
+	if (Count == 0)
+	{
+		// A chain from the stack may be of any length (a flushed cache); count it outside the lock.
+		for (void* Block = Chain; Block != nullptr; Block = NextInChain(Block))
+		{
+			++Count;
+		}
+	}
+	List.Head = NextInChain(Chain);
+	List.Count = Count - 1;
+	return Chain;
+}
+
+void FSmallBlockPool::ReleaseBatch(FSmallBlockCache::FList& List, uint32 ClassIndex)
+{
+	const uint32 BatchCount = BatchCounts[ClassIndex];
+	void* Head = List.Head;
+	void* Tail = Head;
+	for (uint32 Index = 1; Index < BatchCount; ++Index)
+	{
+		Tail = NextInChain(Tail);
+	}
+	List.Head = NextInChain(Tail);
+	List.Count -= BatchCount;
+	NextInChain(Tail) = nullptr;
+	PushChain(ClassIndex, Head, Tail);
+}
+
+void* FSmallBlockPool::AllocateUncached(uint32 ClassIndex)
+{
+	FClassState& State = Classes[ClassIndex];
+	std::lock_guard<std::mutex> Lock(State.Mutex);
+	if (void* Block = State.Chains)
+	{
+		// The rest of the chain, if any, takes the block's place on the stack.
+		void* Rest = NextInChain(Block);
+		if (Rest != nullptr)
+		{
+			NextChain(Rest) = NextChain(Block);
+			State.Chains = Rest;
+		}
+		else
+		{
+			State.Chains = NextChain(Block);
+		}
+		return Block;
+	}
+	uint32 Count = 0;
+	return CutBlocks(State, ClassIndex, 1, Count);
+}
+
+void FSmallBlockPool::PushChain(uint32 ClassIndex, void* Head, void* Tail)
+{
+	NextInChain(Tail) = nullptr;
+	FClassState& State = Classes[ClassIndex];
+	std::lock_guard<std::mutex> Lock(State.Mutex);
+	NextChain(Head) = State.Chains;
+	State.Chains = Head;
+}
+
+void FSmallBlockPool::FlushCache(FSmallBlockCache& Cache)
+{
+	for (uint32 ClassIndex = 0; ClassIndex < FSmallBlockCache::ClassCount; ++ClassIndex)
+	{
+		FSmallBlockCache::FList& List = Cache.Lists[ClassIndex];
+		if (List.Head == nullptr)
+		{
+			continue;
+		}
+		void* Tail = List.Head;
+		while (NextInChain(Tail) != nullptr)
+		{
+			Tail = NextInChain(Tail);
+		}
+		PushChain(ClassIndex, List.Head, Tail);
+		List = FSmallBlockCache::FList();
+	}
+}
+
+void* FSmallBlockPool::CutBlocks(FClassState& State, uint32 ClassIndex, uint32 MaxCount, uint32& OutCount)
+{
+	const size_t BlockSize = ClassSizes[ClassIndex];
+	if (static_cast<size_t>(State.PageEnd - State.PageCursor) < BlockSize)
+	{
+		char* Page = TakePage(ClassIndex);
+		if (Page == nullptr)
+		{
+			OutCount = 0;
+			return nullptr;
+		}
+		State.PageCursor = Page;
+		State.PageEnd = Page + PageSize / BlockSize * BlockSize;
+	}
+	const size_t Available = static_cast<size_t>(State.PageEnd - State.PageCursor) / BlockSize;
+	const uint32 Count = Available < MaxCount ? static_cast<uint32>(Available) : MaxCount;
+	char* Head = State.PageCursor;
+	char* Block = Head;
+	for (uint32 Index = 1; Index < Count; ++Index, Block += BlockSize)
+	{
+		NextInChain(Block) = Block + BlockSize;
+	}
+	NextInChain(Block) = nullptr;
+	State.PageCursor = Block + BlockSize;
+	OutCount = Count;
+	return Head;
+}
+
+char* FSmallBlockPool::TakePage(uint32 ClassIndex)
+{
+	std::lock_guard<std::mutex> Lock(RegionMutex);
+	const size_t Offset = NextPage * PageSize;
+	if (Offset >= ReservedBytes)
+	{
+		return nullptr;
+	}
+	if (Offset >= CommittedBytes)
+	{
+		const size_t Step = ReservedBytes - CommittedBytes < CommitStep ? ReservedBytes - CommittedBytes : CommitStep;
+		if (mprotect(RegionBase + CommittedBytes, Step, PROT_READ | PROT_WRITE) != 0)
+		{
+			// The system refuses more memory: the pool counts as full from now on.
+			return nullptr;
+		}
+		CommittedBytes += Step;
+	}
+	PageClasses[NextPage] = static_cast<uint8>(ClassIndex);
+	++NextPage;
+	return RegionBase + Offset;
+}
+
+size_t FSmallBlockPool::GetCommittedBytes() const
+{
+	std::lock_guard<std::mutex> Lock(RegionMutex);
+	return CommittedBytes;
+}
+
+size_t FSmallBlockPool::GetPageBytes() const
+{
+	std::lock_guard<std::mutex> Lock(RegionMutex);
+	return NextPage * PageSize;
+}
+
+void FSmallBlockPool::LockAll()
+{
+	for (FClassState& State : Classes)
+	{
+		State.Mutex.lock();
+	}
+	RegionMutex.lock();
+}
+
+void FSmallBlockPool::UnlockAll()
+{
+	RegionMutex.unlock();
+	for (FClassState& State : Classes)
+	{
+		State.Mutex.unlock();
+	}
+}
