@@ -1,5 +1,6 @@
 #include "Memory/Memory.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <malloc.h>
 #include <new>
@@ -56,21 +57,31 @@ namespace
 		return Count <= FSmallBlockPool::MaxBlockSize && Alignment <= FMemory::DefaultAlignment;
 	}
 
-	FSmallBlockPool& GetProcessPool();
+	// Kept out of line so that the check in front of it stays small enough to inline everywhere.
+	[[gnu::noinline]] FSmallBlockPool& CreateProcessPool();
+
+	// The process pool is never destroyed: blocks are still freed during static destruction, after any
+	// destructor of the pool would have run. Its first use may come before main, from any thread.
+	std::atomic<FSmallBlockPool*> GProcessPool = nullptr;
+
+	FSmallBlockPool& GetProcessPool()
+	{
+		FSmallBlockPool* Pool = GProcessPool.load(std::memory_order_acquire);
+		return Pool != nullptr ? *Pool : CreateProcessPool();
+	}
 
 	// A child of fork() must not inherit a pool mutex held by a thread that does not exist in it.
 	void LockPoolForFork() { GetProcessPool().LockAll(); }
 	void UnlockPoolAfterFork() { GetProcessPool().UnlockAll(); }
 
-	// The process pool is never destroyed: blocks are still freed during static destruction, after any
-	// destructor of the pool would have run. Its first use may come before main, from any thread.
-	FSmallBlockPool& GetProcessPool()
+	[[gnu::noinline]] FSmallBlockPool& CreateProcessPool()
 	{
 		alignas(FSmallBlockPool) static unsigned char Storage[sizeof(FSmallBlockPool)];
 		static FSmallBlockPool* const Pool = []
 		{
 			FSmallBlockPool* Created = new (Storage) FSmallBlockPool();
 			pthread_atfork(&LockPoolForFork, &UnlockPoolAfterFork, &UnlockPoolAfterFork);
+			GProcessPool.store(Created, std::memory_order_release);
 			return Created;
 		}();
 		return *Pool;
@@ -86,8 +97,16 @@ namespace
 	};
 
 	// Plain data, so that reaching it needs no initialisation check and it outlives every destructor.
-	constinit thread_local FSmallBlockCache GThreadCache;
-	constinit thread_local EThreadCacheState GThreadCacheState = EThreadCacheState::Unused;
+	struct FThreadCacheSlot
+	{
+		FSmallBlockCache Cache;
+		EThreadCacheState State = EThreadCacheState::Unused;
+	};
+
+	// The initial-exec model reaches the slot at a fixed offset from the thread pointer instead of through
+	// a lookup call on every allocation. It costs a few hundred bytes of the static thread-local space
+	// that the C library keeps for libraries loaded at run time.
+	constinit thread_local __attribute__((tls_model("initial-exec"))) FThreadCacheSlot GThreadCacheSlot;
 
 	struct FThreadCacheReturn
 	{
@@ -95,26 +114,27 @@ namespace
 
 		~FThreadCacheReturn()
 		{
-			GetProcessPool().FlushCache(GThreadCache);
-			GThreadCacheState = EThreadCacheState::Destroyed;
+			GetProcessPool().FlushCache(GThreadCacheSlot.Cache);
+			GThreadCacheSlot.State = EThreadCacheState::Destroyed;
 		}
 	};
 	thread_local FThreadCacheReturn GThreadCacheReturn;
 
 	FSmallBlockCache* GetThreadCache()
 	{
-		if (GThreadCacheState == EThreadCacheState::Active)
+		FThreadCacheSlot& Slot = GThreadCacheSlot;
+		if (Slot.State == EThreadCacheState::Active)
 		{
-			return &GThreadCache;
+			return &Slot.Cache;
 		}
-		if (GThreadCacheState == EThreadCacheState::Destroyed)
+		if (Slot.State == EThreadCacheState::Destroyed)
 		{
 			return nullptr;
 		}
 		// The first touch constructs the returner, which registers its destructor for this thread's exit.
 		GThreadCacheReturn.bArmed = true;
-		GThreadCacheState = EThreadCacheState::Active;
-		return &GThreadCache;
+		Slot.State = EThreadCacheState::Active;
+		return &Slot.Cache;
 	}
 #endif
 }

@@ -7,29 +7,12 @@ namespace
 	// Address space is made accessible in steps of this many bytes, so that few system calls are made.
 	constexpr size_t CommitStep = size_t(1) << 20;
 
-	// A batch is about this many bytes of blocks: small classes move many blocks per trip to the pool,
-	// large ones few, so that a cache holds a bounded amount of memory per class.
-	constexpr size_t BatchBytes = size_t(8) << 10;
-
 	void* MapMemory(size_t Bytes, int Protection)
 	{
 		void* Result = mmap(nullptr, Bytes, Protection, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
 		return Result == MAP_FAILED ? nullptr : Result;
 	}
 }
-
-const size_t FSmallBlockPool::ClassSizes[FSmallBlockCache::ClassCount] = {
-	16, 32, 48, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 448, 512};
-
-const uint32 FSmallBlockPool::BatchCounts[FSmallBlockCache::ClassCount] = {
-	BatchBytes / 16, BatchBytes / 32, BatchBytes / 48, BatchBytes / 64, BatchBytes / 80, BatchBytes / 96,
-	BatchBytes / 112, BatchBytes / 128, BatchBytes / 160, BatchBytes / 192, BatchBytes / 224, BatchBytes / 256,
-	BatchBytes / 320, BatchBytes / 384, BatchBytes / 448, BatchBytes / 512};
-
-// Entry N is the smallest class holding N granules of 16 bytes.
-const uint8 FSmallBlockPool::ClassOfGranule[MaxBlockSize / BlockAlignment + 1] = {
-	0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 8, 9, 9, 10, 10, 11, 11,
-	12, 12, 12, 12, 13, 13, 13, 13, 14, 14, 14, 14, 15, 15, 15, 15};
 
 FSmallBlockPool::FSmallBlockPool(size_t ReserveBytes)
 {
@@ -82,7 +65,7 @@ void* FSmallBlockPool::RefillAndAllocate(FSmallBlockCache::FList& List, uint32 C
 		}
 		else
 		{
-			Chain = CutBlocks(State, ClassIndex, BatchCounts[ClassIndex], Count);
+			Chain = CutBlocks(State, ClassIndex, GetBatchCount(ClassIndex), Count);
 			if (Chain == nullptr)
 			{
 				return nullptr;
@@ -104,7 +87,7 @@ void* FSmallBlockPool::RefillAndAllocate(FSmallBlockCache::FList& List, uint32 C
 
 void FSmallBlockPool::ReleaseBatch(FSmallBlockCache::FList& List, uint32 ClassIndex)
 {
-	const uint32 BatchCount = BatchCounts[ClassIndex];
+	const uint32 BatchCount = GetBatchCount(ClassIndex);
 	void* Head = List.Head;
 	void* Tail = Head;
 	for (uint32 Index = 1; Index < BatchCount; ++Index)
@@ -170,7 +153,7 @@ void FSmallBlockPool::FlushCache(FSmallBlockCache& Cache)
 
 void* FSmallBlockPool::CutBlocks(FClassState& State, uint32 ClassIndex, uint32 MaxCount, uint32& OutCount)
 {
-	const size_t BlockSize = ClassSizes[ClassIndex];
+	const size_t BlockSize = GetClassSize(ClassIndex);
 	if (static_cast<size_t>(State.PageEnd - State.PageCursor) < BlockSize)
 	{
 		char* Page = TakePage(ClassIndex);

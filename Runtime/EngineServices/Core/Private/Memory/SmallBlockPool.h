@@ -47,6 +47,30 @@ struct FSmallBlockCache
 	FList Lists[ClassCount];
 };
 
+// The size classes. Kept outside the exported class, so that the library reaches them directly rather
+// than through its symbol table.
+namespace MemoryPrivate
+{
+	// A batch is about this many bytes of blocks: small classes move many blocks per trip to the pool,
+	// large ones few, so that a cache holds a bounded amount of memory per class.
+	inline constexpr size_t BatchBytes = size_t(8) << 10;
+
+	inline constexpr size_t ClassSizes[FSmallBlockCache::ClassCount] = {
+		16, 32, 48, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 448, 512};
+
+	// Entry N is the smallest class holding N granules of 16 bytes.
+	inline constexpr uint8 ClassOfGranule[] = {
+		0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 8, 9, 9, 10, 10, 11, 11,
+		12, 12, 12, 12, 13, 13, 13, 13, 14, 14, 14, 14, 15, 15, 15, 15};
+
+	// A cache gives a batch back to the pool once its list of a class holds this many blocks.
+	inline constexpr uint32 ReleaseCounts[FSmallBlockCache::ClassCount] = {
+		2 * BatchBytes / 16, 2 * BatchBytes / 32, 2 * BatchBytes / 48, 2 * BatchBytes / 64, 2 * BatchBytes / 80,
+		2 * BatchBytes / 96, 2 * BatchBytes / 112, 2 * BatchBytes / 128, 2 * BatchBytes / 160, 2 * BatchBytes / 192,
+		2 * BatchBytes / 224, 2 * BatchBytes / 256, 2 * BatchBytes / 320, 2 * BatchBytes / 384, 2 * BatchBytes / 448,
+		2 * BatchBytes / 512};
+}
+
 class OSTRELLE_CORE_EXPORT FSmallBlockPool
 {
 public:
@@ -54,6 +78,7 @@ public:
 	static constexpr size_t BlockAlignment = 16;
 	static constexpr size_t PageSize = size_t(64) << 10;
 	static constexpr size_t DefaultReserveBytes = size_t(64) << 30;
+	static_assert(sizeof(MemoryPrivate::ClassOfGranule) == MaxBlockSize / BlockAlignment + 1, "one class per granule count");
 
 	// Reserves ReserveBytes of address space (rounded down to whole pages). If the reservation fails,
 	// the pool holds no pages and every Allocate returns null.
@@ -63,8 +88,8 @@ public:
 	FSmallBlockPool& operator=(const FSmallBlockPool&) = delete;
 
 	// Class of a request of Count bytes, Count <= MaxBlockSize (0 takes the smallest class).
-	static uint32 GetClassIndex(size_t Count) { return ClassOfGranule[(Count + BlockAlignment - 1) / BlockAlignment]; }
-	static size_t GetClassSize(uint32 ClassIndex) { return ClassSizes[ClassIndex]; }
+	static uint32 GetClassIndex(size_t Count) { return MemoryPrivate::ClassOfGranule[(Count + BlockAlignment - 1) / BlockAlignment]; }
+	static size_t GetClassSize(uint32 ClassIndex) { return MemoryPrivate::ClassSizes[ClassIndex]; }
 
 	// True when Pointer lies in this pool's region (any block it handed out does).
 	bool Owns(const void* Pointer) const
@@ -103,7 +128,7 @@ public:
 			FSmallBlockCache::FList& List = Cache->Lists[ClassIndex];
 			NextInChain(Block) = List.Head;
 			List.Head = Block;
-			if (++List.Count >= 2 * BatchCounts[ClassIndex])
+			if (++List.Count >= MemoryPrivate::ReleaseCounts[ClassIndex])
 			{
 				ReleaseBatch(List, ClassIndex);
 			}
@@ -124,9 +149,7 @@ public:
 	void UnlockAll();
 
 private:
-	static const size_t ClassSizes[FSmallBlockCache::ClassCount];
-	static const uint32 BatchCounts[FSmallBlockCache::ClassCount];
-	static const uint8 ClassOfGranule[MaxBlockSize / BlockAlignment + 1];
+	static constexpr uint32 GetBatchCount(uint32 ClassIndex) { return MemoryPrivate::ReleaseCounts[ClassIndex] / 2; }
 
 	struct alignas(64) FClassState
 	{
