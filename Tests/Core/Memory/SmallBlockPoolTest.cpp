@@ -120,6 +120,37 @@ TEST(SmallBlockPool, FlushedBlocksServeAnotherCacheWithoutNewPages)
 	Pool.FlushCache(Second);
 }
 
+// A cache keeps only a few batches of what its thread frees; the rest serves other caches at once.
+TEST(SmallBlockPool, FreedBlocksBeyondAFewBatchesServeOtherCaches)
+{
+	FSmallBlockPool Pool(TestReserveBytes);
+	constexpr int32 BlockCount = 100000;
+	FSmallBlockCache Freeing;
+	std::vector<void*> Blocks;
+	for (int32 Index = 0; Index < BlockCount; ++Index)
+	{
+		Blocks.push_back(Pool.Allocate(64, &Freeing));
+	}
+	for (void* Block : Blocks)
+	{
+		Pool.Free(Block, &Freeing);
+	}
+	const size_t PageBytes = Pool.GetPageBytes();
+	FSmallBlockCache Other;
+	for (int32 Index = 0; Index < BlockCount; ++Index)
+	{
+		Blocks[Index] = Pool.Allocate(64, &Other);
+	}
+	// Three batches of 8 KiB fit in one page.
+	EXPECT_LE(Pool.GetPageBytes(), PageBytes + FSmallBlockPool::PageSize);
+	for (void* Block : Blocks)
+	{
+		Pool.Free(Block, &Other);
+	}
+	Pool.FlushCache(Other);
+	Pool.FlushCache(Freeing);
+}
+
 TEST(SmallBlockPool, FullRegionReturnsNullUntilBlocksAreFreed)
 {
 	FSmallBlockPool Pool(2 * FSmallBlockPool::PageSize);

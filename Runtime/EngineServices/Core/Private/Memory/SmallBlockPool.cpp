@@ -55,7 +55,6 @@ void* FSmallBlockPool::RefillAndAllocate(FSmallBlockCache::FList& List, uint32 C
 {
 	FClassState& State = Classes[ClassIndex];
 	void* Chain = nullptr;
-	uint32 Count = 0;
 	{
 		std::lock_guard<std::mutex> Lock(State.Mutex);
 		Chain = State.Chains;
@@ -65,39 +64,34 @@ void* FSmallBlockPool::RefillAndAllocate(FSmallBlockCache::FList& List, uint32 C
 		}
 		else
 		{
-			Chain = CutBlocks(State, ClassIndex, GetBatchCount(ClassIndex), Count);
+			Chain = CutBlocks(State, ClassIndex, GetBatchCount(ClassIndex));
 			if (Chain == nullptr)
 			{
 				return nullptr;
 			}
 		}
 	}
-	if (Count == 0)
-	{
-		// A chain from the stack may be of any length (a flushed cache); count it outside the lock.
-		for (void* Block = Chain; Block != nullptr; Block = NextInChain(Block))
-		{
-			++Count;
-		}
-	}
 	List.Head = NextInChain(Chain);
-	List.Count = Count - 1;
+	List.Count = 0;
 	return Chain;
 }
 
 void FSmallBlockPool::ReleaseBatch(FSmallBlockCache::FList& List, uint32 ClassIndex)
 {
-	const uint32 BatchCount = GetBatchCount(ClassIndex);
-	void* Head = List.Head;
+	List.Head = PushLeadingBlocks(ClassIndex, List.Head, GetBatchCount(ClassIndex));
+	List.Count -= GetBatchCount(ClassIndex);
+}
+
+void* FSmallBlockPool::PushLeadingBlocks(uint32 ClassIndex, void* Head, uint32 MaxCount)
+{
 	void* Tail = Head;
-	for (uint32 Index = 1; Index < BatchCount; ++Index)
+	for (uint32 Index = 1; Index < MaxCount && NextInChain(Tail) != nullptr; ++Index)
 	{
 		Tail = NextInChain(Tail);
 	}
-	List.Head = NextInChain(Tail);
-	List.Count -= BatchCount;
-	NextInChain(Tail) = nullptr;
+	void* Rest = NextInChain(Tail);
 	PushChain(ClassIndex, Head, Tail);
+	return Rest;
 }
 
 void* FSmallBlockPool::AllocateUncached(uint32 ClassIndex)
@@ -119,8 +113,7 @@ void* FSmallBlockPool::AllocateUncached(uint32 ClassIndex)
 		}
 		return Block;
 	}
-	uint32 Count = 0;
-	return CutBlocks(State, ClassIndex, 1, Count);
+	return CutBlocks(State, ClassIndex, 1);
 }
 
 void FSmallBlockPool::PushChain(uint32 ClassIndex, void* Head, void* Tail)
@@ -136,22 +129,17 @@ void FSmallBlockPool::FlushCache(FSmallBlockCache& Cache)
 {
 	for (uint32 ClassIndex = 0; ClassIndex < FSmallBlockCache::ClassCount; ++ClassIndex)
 	{
+		// Given back in chains of at most a batch, which keeps every chain on the stack that short.
 		FSmallBlockCache::FList& List = Cache.Lists[ClassIndex];
-		if (List.Head == nullptr)
+		while (List.Head != nullptr)
 		{
-			continue;
+			List.Head = PushLeadingBlocks(ClassIndex, List.Head, GetBatchCount(ClassIndex));
 		}
-		void* Tail = List.Head;
-		while (NextInChain(Tail) != nullptr)
-		{
-			Tail = NextInChain(Tail);
-		}
-		PushChain(ClassIndex, List.Head, Tail);
-		List = FSmallBlockCache::FList();
+		List.Count = 0;
 	}
 }
 
-void* FSmallBlockPool::CutBlocks(FClassState& State, uint32 ClassIndex, uint32 MaxCount, uint32& OutCount)
+void* FSmallBlockPool::CutBlocks(FClassState& State, uint32 ClassIndex, uint32 MaxCount)
 {
 	const size_t BlockSize = GetClassSize(ClassIndex);
 	if (static_cast<size_t>(State.PageEnd - State.PageCursor) < BlockSize)
@@ -159,7 +147,6 @@ void* FSmallBlockPool::CutBlocks(FClassState& State, uint32 ClassIndex, uint32 M
 		char* Page = TakePage(ClassIndex);
 		if (Page == nullptr)
 		{
-			OutCount = 0;
 			return nullptr;
 		}
 		State.PageCursor = Page;
@@ -175,7 +162,6 @@ void* FSmallBlockPool::CutBlocks(FClassState& State, uint32 ClassIndex, uint32 M
 	}
 	NextInChain(Block) = nullptr;
 	State.PageCursor = Block + BlockSize;
-	OutCount = Count;
 	return Head;
 }
 

@@ -16,7 +16,8 @@
 // - Per class, the pool keeps under its own mutex a stack of free chains and the unused tail of its
 //   newest page. A cache takes a whole chain (or a fresh batch cut from the page) when its list runs
 //   dry, and gives a batch back as one chain when its list grows past two batches, so the mutex is
-//   taken once per batch, not once per block.
+//   taken once per batch, not once per block. No chain on the stack is longer than a batch, so a cache
+//   holds at most three batches of a class.
 // - A block may be freed by any thread: it joins the freeing thread's cache. FlushCache hands a whole
 //   cache back (at thread exit). Calls without a cache go to the pool under the mutex, one block at a
 //   time (a thread whose cache has already been destroyed).
@@ -39,6 +40,8 @@ struct FSmallBlockCache
 {
 	static constexpr uint32 ClassCount = 16;
 
+	// Count is a lower bound of the list's length, at most one batch below it: blocks that a refill
+	// brings are not counted, so that a refill need not walk its chain. It never goes below zero.
 	struct FList
 	{
 		void* Head = nullptr;
@@ -111,7 +114,7 @@ public:
 			if (void* Block = List.Head)
 			{
 				List.Head = NextInChain(Block);
-				--List.Count;
+				List.Count -= List.Count != 0;
 				return Block;
 			}
 			return RefillAndAllocate(List, ClassIndex);
@@ -171,9 +174,12 @@ private:
 	void ReleaseBatch(FSmallBlockCache::FList& List, uint32 ClassIndex);
 	void* AllocateUncached(uint32 ClassIndex);
 	void PushChain(uint32 ClassIndex, void* Head, void* Tail);
+	// Pushes the first MaxCount blocks of the list at Head (fewer if it is shorter) as one chain;
+	// returns the rest of the list.
+	void* PushLeadingBlocks(uint32 ClassIndex, void* Head, uint32 MaxCount);
 	// Cuts up to MaxCount blocks from the class's page (taking a new page when it is used up), linked as
-	// a chain; returns its head and count (0 when the region is full). Called with the class mutex held.
-	void* CutBlocks(FClassState& State, uint32 ClassIndex, uint32 MaxCount, uint32& OutCount);
+	// a chain; returns its head, or null when the region is full. Called with the class mutex held.
+	void* CutBlocks(FClassState& State, uint32 ClassIndex, uint32 MaxCount);
 	char* TakePage(uint32 ClassIndex);
 
 	char* ReservationBase = nullptr;
