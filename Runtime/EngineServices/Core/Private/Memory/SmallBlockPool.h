@@ -113,8 +113,12 @@ public:
 			FSmallBlockCache::FList& List = Cache->Lists[ClassIndex];
 			if (void* Block = List.Head)
 			{
-				List.Head = NextInChain(Block);
+				void* Next = NextInChain(Block);
+				List.Head = Next;
 				List.Count -= List.Count != 0;
+				// Freed blocks lie scattered after a few rounds of building and freeing: fetching the
+				// next one now hides its cache miss behind the caller's work.
+				__builtin_prefetch(Next, 1);
 				return Block;
 			}
 			return RefillAndAllocate(List, ClassIndex);
