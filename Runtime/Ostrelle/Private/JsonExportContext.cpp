@@ -8,6 +8,7 @@
 #include "Properties/ObjectProperty.h"
 #include "Properties/StructProperty.h"
 #include "Types/Class.h"
+#include "Types/Enum.h"
 #include "Types/ScriptStruct.h"
 
 namespace
@@ -149,6 +150,29 @@ FStructExportPlan& FExportContext::GetPlan(const UStruct* Struct, int64 IncludeF
 	}
 	Plans.Add(std::make_unique<FStructExportPlan>(Struct, IncludeFlags, ExcludeFlags));
 	return *Plans.Last();
+}
+
+const FString& FExportContext::GetEnumName(const UEnum* Enum, int64 Value)
+{
+	const int32 Index = Enum->GetIndexByValue(Value);
+	if (Index == INDEX_NONE)
+	{
+		return NoEnumName;
+	}
+	for (const FEnumNames& Known : EnumNames)
+	{
+		if (Known.Enum == Enum)
+		{
+			return Known.Names[Index];
+		}
+	}
+	FEnumNames& Added = EnumNames[EnumNames.Emplace(FEnumNames{Enum, {}})];
+	Added.Names.Reserve(Enum->NumEnums());
+	for (const UEnum::FEntry& Entry : Enum->GetEntries())
+	{
+		Added.Names.Add(Entry.Name.ToString());
+	}
+	return Added.Names[Index];
 }
 
 bool FExportContext::MembersShareAField(FStructExportPlan& Plan, bool bWithClassNameField)

@@ -117,6 +117,9 @@ public:
 	EElementFailure GetElementFailure(const FProperty* Property, int64 IncludeFlags, const FProperty* ContainerProperty);
 	bool ObjectElementCanFail(const FProperty* Property, const void* Value, int64 IncludeFlags, const FProperty* ContainerProperty);
 
+	// What UEnum::GetAuthoredNameStringByValue gives, from names made once per enum and call.
+	const FString& GetEnumName(const UEnum* Enum, int64 Value);
+
 	// Texts of map keys that a text walk checked up front, kept until their map is written; a map pushes
 	// its keys' texts and truncates back to where it started.
 	TArray<const FString*>& GetMapKeyTexts() { return MapKeyTexts; }
@@ -129,6 +132,15 @@ private:
 	bool bWritesIso8601Dates;
 	TArray<std::unique_ptr<FStructExportPlan>> Plans;
 	TArray<const FString*> MapKeyTexts;
+
+	// The authored names of one enum's entries, by entry index.
+	struct FEnumNames
+	{
+		const UEnum* Enum;
+		TArray<FString> Names;
+	};
+	TArray<FEnumNames> EnumNames;
+	const FString NoEnumName;
 };
 
 // True when the struct is named DateTime, which ExportCallback_WriteISO8601Dates writes as ISO 8601 text.

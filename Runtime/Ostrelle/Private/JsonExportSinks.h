@@ -11,7 +11,8 @@
 // two keys could name one field.
 //
 // Strings given to PutStoredString stay unchanged at least until the receiver's root value is complete
-// (those read from the data being exported, for the whole call); a receiver may keep their address.
+// (those read from the data being exported or kept by the export context, for the whole call); a
+// receiver may keep their address.
 #pragma once
 
 #include "Containers/Array.h"

@@ -50,6 +50,18 @@ namespace JsonExportWalk
 		return KeyProperty->GetKind() == EPropertyKind::Enum || KeyProperty->GetKind() == EPropertyKind::Name;
 	}
 
+	// The field name of a map key whose text is KeyText: KeyText itself, or its standardized form made in
+	// OutStandardized.
+	inline const FString* FieldNameOfKey(const FProperty* KeyProperty, const FString& KeyText, FString& OutStandardized)
+	{
+		if (!KeyFollowsMemberKeyRule(KeyProperty))
+		{
+			return &KeyText;
+		}
+		OutStandardized = StandardizeCaseOf(KeyText.View());
+		return &OutStandardized;
+	}
+
 	// Keys whose conversion does nothing but give a text: no member walk, no object, no message.
 	inline bool IsScalarKey(const FProperty* KeyProperty)
 	{
@@ -217,7 +229,7 @@ namespace JsonExportWalk
 			case EPropertyKind::Enum:
 			{
 				const FEnumProperty* EnumProperty = static_cast<const FEnumProperty*>(Property);
-				Sink.PutString(Key, EnumProperty->GetEnum()->GetAuthoredNameStringByValue(EnumProperty->GetUnderlyingProperty()->ReadInt64(Value)));
+				Sink.PutStoredString(Key, Context.GetEnumName(EnumProperty->GetEnum(), EnumProperty->GetUnderlyingProperty()->ReadInt64(Value)));
 				return true;
 			}
 			case EPropertyKind::Int8:
@@ -277,7 +289,7 @@ namespace JsonExportWalk
 		{
 			if (const UEnum* Enum = Property->GetIntPropertyEnum())
 			{
-				Sink.PutString(Key, Enum->GetAuthoredNameStringByValue(Property->ReadInt64(Value)));
+				Sink.PutStoredString(Key, Context.GetEnumName(Enum, Property->ReadInt64(Value)));
 			}
 			else if (Property->IsFloatingPoint())
 			{
@@ -420,24 +432,19 @@ namespace JsonExportWalk
 			return !HasTextsEqualUpToCase(KeyTexts.GetData() + FirstText, KeyTexts.Num() - FirstText);
 		}
 
-		// One pair, key converted first, then value, as the rule orders them.
+		// One pair, for a receiver that can take values back: key converted first, then value, as the rule
+		// orders them.
 		void ExportPair(FMapProperty* Property, const FScriptMapHelper& Helper, int32 SlotIndex, int64 PairFlags)
 		{
 			FProperty* KeyProperty = Property->GetKeyProperty();
 			const void* KeyValue = Helper.GetKeyPtr(SlotIndex);
 			FMapKeyTextSink KeySink;
 			const bool bKeyConverted = TExportWalk<FMapKeyTextSink>(KeySink, Context).ExportProperty(nullptr, KeyProperty, KeyValue, PairFlags, Property);
+			FString StandardizedKey;
 			if (bKeyConverted && KeySink.GetText() != nullptr)
 			{
-				if (KeyFollowsMemberKeyRule(KeyProperty))
-				{
-					const FString KeyText = StandardizeCaseOf(KeySink.GetText()->View());
-					ExportContainerElement(&KeyText, Property->GetValueProperty(), Helper.GetValuePtr(SlotIndex), PairFlags, Property, EElementFailure::Never);
-				}
-				else
-				{
-					ExportContainerElement(KeySink.GetText(), Property->GetValueProperty(), Helper.GetValuePtr(SlotIndex), PairFlags, Property, EElementFailure::Never);
-				}
+				ExportProperty(FieldNameOfKey(KeyProperty, *KeySink.GetText(), StandardizedKey), Property->GetValueProperty(), Helper.GetValuePtr(SlotIndex),
+					PairFlags, Property);
 				return;
 			}
 			// The key's value has no string form (or the key failed): the value comes first, then the key's
@@ -454,11 +461,7 @@ namespace JsonExportWalk
 				OSTRELLE_LOG(LogJson, Error, u"Unable to convert key to string for property %s.", Property->GetAuthoredName());
 				KeyText = FString::Printf(u"Unparsed Key %d", SlotIndex);
 			}
-			if (KeyFollowsMemberKeyRule(KeyProperty))
-			{
-				KeyText = StandardizeCaseOf(KeyText.View());
-			}
-			Sink.PutValue(&KeyText, ValueBuilder.TakeValue());
+			Sink.PutValue(FieldNameOfKey(KeyProperty, KeyText, StandardizedKey), ValueBuilder.TakeValue());
 		}
 
 		bool ExportStruct(const FString* Key, const FStructProperty* Property, const void* Value, int64 IncludeFlags)
