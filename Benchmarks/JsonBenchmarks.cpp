@@ -4,7 +4,8 @@
 // against nlohmann/json parsing the UTF-8 text and RapidJSON's UTF-16 GenericDocument parsing a UTF-16
 // copy. Write: the document to an FString through TJsonStringWriter and FJsonSerializer::WriteObject,
 // condensed and pretty (tabs), against nlohmann's dump() and dump(1, '\t') and RapidJSON's Writer and
-// PrettyWriter (tab indentation) into a UTF-16 string buffer. Releasing a parsed document is not timed.
+// PrettyWriter (tab indentation) into a UTF-16 string buffer; each library writes its own document, parsed
+// once at start. Releasing a parsed document is not timed.
 // records.json is an array; every library reads it wrapped in an object with one member, "records".
 //
 // After the runs a table gives, per document and operation, our speed relative to each peer (the peer's
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,6 +54,11 @@ namespace
 		std::string Utf8;
 		FString Text;
 		std::u16string Utf16;
+		// What the write benchmarks write: each library's own document, parsed once before any benchmark
+		// runs, so that every library writes a document laid out by a fresh heap.
+		TSharedPtr<FJsonObject> Ours;
+		nlohmann::json Nlohmann;
+		std::unique_ptr<FRapidDocument> Rapid;
 	};
 
 	std::vector<FBenchDocument>& GetDocuments()
@@ -92,6 +99,17 @@ namespace
 		TSharedPtr<FJsonObject> Object;
 		FJsonSerializer::ReadObject(*Reader, Object);
 		return Object;
+	}
+
+	void ParseDocumentsToWrite()
+	{
+		for (FBenchDocument& Document : GetDocuments())
+		{
+			Document.Ours = ParseOstrelle(Document.Text);
+			Document.Nlohmann = nlohmann::json::parse(Document.Utf8);
+			Document.Rapid = std::make_unique<FRapidDocument>();
+			Document.Rapid->Parse(Document.Utf16.c_str());
+		}
 	}
 
 	template<class PrintPolicy>
@@ -178,38 +196,22 @@ namespace
 				});
 
 			Register(("WriteCondensed" + Suffix + "/Ostrelle"), [Source](benchmark::State& State)
-				{
-					const TSharedPtr<FJsonObject> Object = ParseOstrelle(Source->Text);
-					TimeWrite(State, *Source, [&Object] { return WriteOstrelle<TCondensedJsonPrintPolicy<char16_t>>(Object); });
-				});
+				{ TimeWrite(State, *Source, [Source] { return WriteOstrelle<TCondensedJsonPrintPolicy<char16_t>>(Source->Ours); }); });
 			Register(("WritePretty" + Suffix + "/Ostrelle"), [Source](benchmark::State& State)
-				{
-					const TSharedPtr<FJsonObject> Object = ParseOstrelle(Source->Text);
-					TimeWrite(State, *Source, [&Object] { return WriteOstrelle<TPrettyJsonPrintPolicy<char16_t>>(Object); });
-				});
+				{ TimeWrite(State, *Source, [Source] { return WriteOstrelle<TPrettyJsonPrintPolicy<char16_t>>(Source->Ours); }); });
 			Register(("WriteCondensed" + Suffix + "/nlohmann"), [Source](benchmark::State& State)
-				{
-					const nlohmann::json Parsed = nlohmann::json::parse(Source->Utf8);
-					TimeWrite(State, *Source, [&Parsed] { return Parsed.dump(); });
-				});
+				{ TimeWrite(State, *Source, [Source] { return Source->Nlohmann.dump(); }); });
 			Register(("WritePretty" + Suffix + "/nlohmann"), [Source](benchmark::State& State)
-				{
-					const nlohmann::json Parsed = nlohmann::json::parse(Source->Utf8);
-					TimeWrite(State, *Source, [&Parsed] { return Parsed.dump(1, '\t'); });
-				});
+				{ TimeWrite(State, *Source, [Source] { return Source->Nlohmann.dump(1, '\t'); }); });
 			Register(("WriteCondensed" + Suffix + "/RapidJSON"), [Source](benchmark::State& State)
 				{
-					FRapidDocument Parsed;
-					Parsed.Parse(Source->Utf16.c_str());
 					TimeWrite(State, *Source,
-						[&Parsed] { return WriteRapid<rapidjson::Writer<FRapidBuffer, FRapidUtf16, FRapidUtf16>>(Parsed); });
+						[Source] { return WriteRapid<rapidjson::Writer<FRapidBuffer, FRapidUtf16, FRapidUtf16>>(*Source->Rapid); });
 				});
 			Register(("WritePretty" + Suffix + "/RapidJSON"), [Source](benchmark::State& State)
 				{
-					FRapidDocument Parsed;
-					Parsed.Parse(Source->Utf16.c_str());
 					TimeWrite(State, *Source,
-						[&Parsed] { return WriteRapid<rapidjson::PrettyWriter<FRapidBuffer, FRapidUtf16, FRapidUtf16>>(Parsed); });
+						[Source] { return WriteRapid<rapidjson::PrettyWriter<FRapidBuffer, FRapidUtf16, FRapidUtf16>>(*Source->Rapid); });
 				});
 		}
 	}
@@ -402,6 +404,7 @@ int main(int ArgumentCount, char** Arguments)
 	{
 		return 1;
 	}
+	ParseDocumentsToWrite();
 	RegisterBenchmarks();
 	FMedianReporter Reporter;
 	benchmark::RunSpecifiedBenchmarks(&Reporter);

@@ -279,3 +279,28 @@ TEST(JsonReader, NumbersMatchStrtod)
 	}
 	EXPECT_EQ(Mismatches, 0);
 }
+
+// Runs of spaces and of string characters are taken several at a time; positions and texts come out as
+// if they were read one by one.
+TEST(JsonReader, LongRunsKeepTextsAndPositions)
+{
+	for (int32 Spaces = 0; Spaces < 12; ++Spaces)
+	{
+		const std::string Run(size_t(Spaces), ' ');
+		EXPECT_EQ(JsonTest::ReadEvents(("[" + Run + "1," + Run + "\n" + Run + "x").c_str()),
+			"[ 1 !Invalid Json Token. Line: 2 Ch: " + std::to_string(Spaces + 1))
+			<< Spaces;
+		EXPECT_EQ(JsonTest::ReadEvents(("{" + Run + "\"a\"" + Run + ":" + Run + "2" + Run + "}").c_str()), "{ a=2 }") << Spaces;
+	}
+	for (int32 Position = 0; Position < 11; ++Position)
+	{
+		std::string Text(11, 'a');
+		std::string Escaped = Text;
+		Text[size_t(Position)] = '"';
+		Escaped.replace(size_t(Position), 1, "\\\"");
+		EXPECT_EQ(JsonTest::ReadEvents(("[\"" + Escaped + "\"]").c_str()), "[ \"" + Text + "\" ]") << Position;
+		EXPECT_EQ(JsonTest::ReadEvents(("[\"" + std::string(size_t(Position), 'b')).c_str()),
+			"[ !String Token Abruptly Ended. Line: 1 Ch: " + std::to_string(Position + 2))
+			<< Position;
+	}
+}

@@ -1,10 +1,12 @@
 #include "Serialization/JsonReader.h"
 
+#include <bit>
+#include <cstring>
 #include <utility>
 
 #include "Diagnostics/Assertion.h"
-#include "Strings/PlatformString.h"
 #include "Serialization/JsonNumberText.h"
+#include "Strings/PlatformString.h"
 #include "Strings/StringConversion.h"
 
 namespace
@@ -427,7 +429,7 @@ bool TJsonReader<char16_t>::ReadArrayStep()
 {
 	const EJsonToken PreviousToken = CurrentToken;
 	CurrentToken = EJsonToken::None;
-	if (!ReadToken())
+	if (!ReadTokenExpecting(u',', EJsonToken::Comma))
 	{
 		return false;
 	}
@@ -449,7 +451,7 @@ bool TJsonReader<char16_t>::ReadObjectStep()
 {
 	const EJsonToken PreviousToken = CurrentToken;
 	CurrentToken = EJsonToken::None;
-	if (!ReadToken())
+	if (!ReadTokenExpecting(u',', EJsonToken::Comma))
 	{
 		return false;
 	}
@@ -479,7 +481,7 @@ bool TJsonReader<char16_t>::ReadObjectStep()
 	MemberName = std::move(TokenText);
 
 	CurrentToken = EJsonToken::None;
-	if (!ReadToken())
+	if (!ReadTokenExpecting(u':', EJsonToken::Colon))
 	{
 		return false;
 	}
@@ -492,15 +494,23 @@ bool TJsonReader<char16_t>::ReadObjectStep()
 	return ReadToken();
 }
 
+// A comma or colon usually follows its token at once: then it is read as ReadToken would read it.
+bool TJsonReader<char16_t>::ReadTokenExpecting(char16_t Separator, EJsonToken Token)
+{
+	if (*Cursor != Separator)
+	{
+		return ReadToken();
+	}
+	++Cursor;
+	CurrentToken = Token;
+	return true;
+}
+
 bool TJsonReader<char16_t>::ReadToken()
 {
 	for (;;)
 	{
-		// Indentation comes in runs of spaces; the NUL after the text ends a run at the end.
-		while (*Cursor == u' ')
-		{
-			++Cursor;
-		}
+		SkipSpaces();
 		if (IsAtEnd())
 		{
 			SetError(u"Invalid Json Token.");
@@ -734,6 +744,20 @@ bool TJsonReader<char16_t>::ReadEscapedString()
 // control characters and NULs included, belongs to the string.
 const char16_t* TJsonReader<char16_t>::FindQuoteOrBackslash(const char16_t* From) const
 {
+	// Four characters at a time while neither is among them (see FJsonWriterFormat::FindEscape for the
+	// borrow tricks), then one by one.
+	constexpr uint64 Ones = 0x0001000100010001u;
+	constexpr uint64 HighBits = 0x8000800080008000u;
+	auto HasZeroLane = [](uint64 Lanes) { return (Lanes - Ones) & ~Lanes & HighBits; };
+	for (; End - From >= 4; From += 4)
+	{
+		uint64 Lanes = 0;
+		std::memcpy(&Lanes, From, sizeof(Lanes));
+		if (HasZeroLane(Lanes ^ (Ones * u'"')) | HasZeroLane(Lanes ^ (Ones * u'\\')))
+		{
+			break;
+		}
+	}
 	for (;; ++From)
 	{
 		const char16_t Character = *From;
@@ -801,6 +825,32 @@ bool TJsonReader<char16_t>::ReadEscape()
 		SetError(u"Bad Json escaped char.");
 		return false;
 	}
+}
+
+// Indentation comes in runs of spaces, taken four at a time while they last; the NUL after the text ends
+// a run at the end.
+void TJsonReader<char16_t>::SkipSpaces()
+{
+	constexpr uint64 FourSpaces = 0x0020002000200020u;
+	const char16_t* Next = Cursor;
+	while (End - Next >= 4)
+	{
+		uint64 Lanes = 0;
+		std::memcpy(&Lanes, Next, sizeof(Lanes));
+		if (Lanes != FourSpaces)
+		{
+			// The first lane that is not a space ends the run.
+			Next += std::countr_zero(Lanes ^ FourSpaces) / 16;
+			Cursor = Next;
+			return;
+		}
+		Next += 4;
+	}
+	while (*Next == u' ')
+	{
+		++Next;
+	}
+	Cursor = Next;
 }
 
 bool TJsonReader<char16_t>::SkipWhiteSpace()

@@ -23,12 +23,22 @@ namespace
 	};
 
 	// Values live in blocks of their own, wherever the allocator put them, and the walk would wait for
-	// each one in turn: it asks for the value a few children ahead while it writes the current one.
+	// each one in turn: it asks for the value a few children ahead while it writes the current one, and,
+	// for a value asked for earlier, for the object it holds.
 	constexpr int32 PrefetchDistance = 4;
+	constexpr int32 ObjectPrefetchDistance = 2;
 
 	void Prefetch(const void* Address)
 	{
 		__builtin_prefetch(Address);
+	}
+
+	void PrefetchObjectOf(const FJsonValue* Value)
+	{
+		if (Value != nullptr && Value->Type == EJson::Object)
+		{
+			Prefetch(Value->AsObject().Get());
+		}
 	}
 }
 
@@ -145,6 +155,10 @@ bool FJsonSerializer::WriteElements(const TSharedRef<FElement>& Start, TJsonWrit
 			{
 				Prefetch(Entries[Innermost.Next + PrefetchDistance].Get());
 			}
+			if (Innermost.Next + ObjectPrefetchDistance < Innermost.Elements->Num())
+			{
+				PrefetchObjectOf(Entries[Innermost.Next + ObjectPrefetchDistance].Get());
+			}
 			bWritten = WriteValue(Entries[Innermost.Next++].Get(), nullptr);
 			continue;
 		}
@@ -166,6 +180,10 @@ bool FJsonSerializer::WriteElements(const TSharedRef<FElement>& Start, TJsonWrit
 			const auto& Ahead = Fields.GetAt(Slot + PrefetchDistance);
 			Prefetch(Ahead.Value.Get());
 			Prefetch(Ahead.Key.GetChars());
+		}
+		if (Fields.IsValidIndex(Slot + ObjectPrefetchDistance))
+		{
+			PrefetchObjectOf(Fields.GetAt(Slot + ObjectPrefetchDistance).Value.Get());
 		}
 		const auto& Field = Fields.GetAt(Slot);
 		bWritten = WriteValue(Field.Value.Get(), &Field.Key);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Diagnostics/Log.h"
+#include "Strings/Name.h"
 #include "Serialization/JsonNumberText.h"
 
 // Four characters at a time, as the 16-bit lanes of a 64-bit word: a lane below 0x20, or equal to the
@@ -100,6 +101,7 @@ int32 FJsonWriterFormat::FormatNumber(double Value, char16_t* OutText)
 
 void FJsonWriterFormat::FailTextTooLarge()
 {
-	const char16_t* const ArchiveName = u"";
+	// The name of an archive that was given none, as a memory archive reports it.
+	const FString ArchiveName = FName().ToString();
 	OSTRELLE_LOG(LogSerialization, Fatal, u"FMemoryWriter does not support data larger than 2GB. Archive name: %s.", ArchiveName);
 }

@@ -91,6 +91,7 @@ private:
 	bool ReadArrayStep();
 	bool ReadObjectStep();
 	bool ReadToken();
+	bool ReadTokenExpecting(char16_t Separator, EJsonToken Token);
 	bool ReadCloser(EJsonToken Token, EJson Kind);
 	bool ReadWord();
 	bool ReadNumber();
@@ -99,6 +100,7 @@ private:
 	bool ReadEscapedString();
 	const char16_t* FindQuoteOrBackslash(const char16_t* From) const;
 	bool ReadEscape();
+	void SkipSpaces();
 	bool SkipWhiteSpace();
 	void SetError(const char16_t* Message);
 

@@ -58,7 +58,7 @@ struct OSTRELLE_JSON_EXPORT FJsonWriterFormat
 	static int32 FormatNumber(double Value, char16_t* OutText);
 
 	// The fatal end of a writer whose text would reach 2 GB: "FMemoryWriter does not support data larger
-	// than 2GB. Archive name: %s." to LogSerialization, with an empty name (the buffer has none).
+	// than 2GB. Archive name: %s." to LogSerialization, with the name of an unnamed archive.
 	[[noreturn]] static void FailTextTooLarge();
 };
 
