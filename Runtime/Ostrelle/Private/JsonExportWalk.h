@@ -8,8 +8,9 @@
 // take anything back, so where the built document and the text could differ the walk builds that value
 // first and hands it over whole: a struct or object element of a container whose member walk could fail
 // (the container leaves the element out), a struct level whose keys name one field twice, a map whose
-// keys could (or whose key texts need the value first), and every value of a walk with a caller's
-// callback (whose values may change until the walk ends). Everything else is reported as it is read.
+// keys could name one field twice or whose key texts need the value first, and every value of a walk
+// with a caller's callback (whose values may change until the walk ends). Everything else is reported
+// as it is read.
 //
 // Used by JsonObjectConverterExport.cpp only; a walk lives for one step of one export call.
 #pragma once
