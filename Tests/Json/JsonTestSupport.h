@@ -106,13 +106,28 @@ namespace JsonTest
 		return Parse(FString::FromUtf8(Utf8Text), Flags);
 	}
 
-	// The events a reader gives for Text, one word each, separated by spaces: "{", "}", "[", "]",
-	// true/false, null, numbers as written and strings in quotes, each prefixed by "name=" when it stands
-	// under a member name; an error is "!" followed by the reader's error text. Reading stops at the
-	// first Advance() that returns false.
-	inline std::string ReadEvents(const FString& Text)
+	// A reader over the 16-bit characters of a text whatever they are (the string reader keeps text
+	// below U+0100 as bytes), so that tests read every text both ways.
+	class FWideTextReader : public TJsonReader<char16_t>
 	{
-		FJsonStringReader Reader(Text);
+	public:
+		explicit FWideTextReader(const FString& InText)
+			: Text(InText)
+		{
+			if (!Text.IsEmpty())
+			{
+				SetSource(Text.GetChars(), Text.Len());
+			}
+		}
+
+	private:
+		FString Text;
+	};
+
+	template<class ReaderType>
+	std::string ReadEventsWith(const FString& Text)
+	{
+		ReaderType Reader(Text);
 		std::string Transcript;
 		EJsonReadEvent Event = EJsonReadEvent::ReadError;
 		while (Reader.Advance(Event))
@@ -151,6 +166,18 @@ namespace JsonTest
 			Transcript += Transcript.empty() ? Word : " " + Word;
 		}
 		return Transcript;
+	}
+
+	// The events a reader gives for Text, one word each, separated by spaces: "{", "}", "[", "]",
+	// true/false, null, numbers as written and strings in quotes, each prefixed by "name=" when it stands
+	// under a member name; an error is "!" followed by the reader's error text. Reading stops at the
+	// first Advance() that returns false. The text is read from bytes and from 16-bit characters; should
+	// the two readings differ, both are given.
+	inline std::string ReadEvents(const FString& Text)
+	{
+		const std::string Transcript = ReadEventsWith<FJsonStringReader>(Text);
+		const std::string WideTranscript = ReadEventsWith<FWideTextReader>(Text);
+		return Transcript == WideTranscript ? Transcript : "read as bytes: " + Transcript + " | read as 16-bit characters: " + WideTranscript;
 	}
 
 	inline std::string ReadEvents(const char* Utf8Text)

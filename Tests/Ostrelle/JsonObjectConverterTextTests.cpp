@@ -2,10 +2,13 @@
 // output string holds afterwards.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Declaration/ReflectedType.h"
 #include "ExportTestSupport.h"
 #include "JsonLog.h"
 #include "JsonObjectConverter.h"
+#include "JsonObjectWrapper.h"
 #include "Objects/ObjectGlobals.h"
 #include "Types/CoreStructs.h"
 #include "Types/Class.h"
@@ -131,6 +134,323 @@ namespace
 		}
 	};
 
+	enum class ETextKey : uint8
+	{
+		Alpha,
+		ValueID,
+		VALUEId
+	};
+
+	void DescribeType(TEnumDescriber<ETextKey>& Type)
+	{
+		Type.Name(u"ETextKey").Package(TestPackage);
+		Type.Entry(u"Alpha", ETextKey::Alpha).Entry(u"ValueID", ETextKey::ValueID).Entry(u"VALUEId", ETextKey::VALUEId);
+	}
+
+	// Strings that differ in case are different keys of the map (but not of a JSON object).
+	struct FCaseSensitiveStringKeys
+	{
+		static uint32 GetKeyHash(const FString& Key) { return GetTypeHash(Key); }
+		static bool Matches(const FString& Left, const FString& Right) { return Left == Right; }
+	};
+
+	// Floating-point keys, hashed by their bits.
+	template<class T>
+	struct TFloatingKeys
+	{
+		static uint32 GetKeyHash(T Key)
+		{
+			uint64 Bits = 0;
+			std::memcpy(&Bits, &Key, sizeof(T));
+			return GetTypeHash(Bits);
+		}
+		static bool Matches(T Left, T Right) { return Left == Right; }
+	};
+
+	// Fails after a member converted.
+	struct FHalfFailing
+	{
+		int32 Before = 1;
+		FRefusing Broken;
+
+		static void DescribeType(TStructDescriber<FHalfFailing>& Type)
+		{
+			Type.Name(u"HalfFailing").Package(TestPackage);
+			Type.Property(u"Before", &FHalfFailing::Before);
+			Type.Property(u"Broken", &FHalfFailing::Broken);
+		}
+	};
+
+	struct FDeepFailing
+	{
+		FString Tag = u"deep";
+		FHalfFailing Half;
+
+		static void DescribeType(TStructDescriber<FDeepFailing>& Type)
+		{
+			Type.Name(u"DeepFailing").Package(TestPackage);
+			Type.Property(u"Tag", &FDeepFailing::Tag);
+			Type.Property(u"Half", &FDeepFailing::Half);
+		}
+	};
+
+	struct FSharedFieldBase
+	{
+		int32 Id = 1;
+
+		static void DescribeType(TStructDescriber<FSharedFieldBase>& Type)
+		{
+			Type.Name(u"SharedFieldBase").Package(TestPackage);
+			Type.Property(u"Id", &FSharedFieldBase::Id);
+		}
+	};
+
+	// Two members whose keys (iD, then the base's id) name one field.
+	struct FSharedField : FSharedFieldBase
+	{
+		int32 ID = 2;
+		FCounter Inner;
+
+		static void DescribeType(TStructDescriber<FSharedField>& Type)
+		{
+			Type.Name(u"SharedField").Package(TestPackage).Super<FSharedFieldBase>();
+			Type.Property(u"ID", &FSharedField::ID);
+			Type.Property(u"Inner", &FSharedField::Inner);
+		}
+	};
+
+	// A struct key without a string form (its text is "(A=...)"), and one whose text is empty.
+	struct FKeyStruct
+	{
+		int32 A = 1;
+
+		bool operator==(const FKeyStruct&) const = default;
+		friend uint32 GetTypeHash(const FKeyStruct& Key) { return static_cast<uint32>(Key.A); }
+
+		static void DescribeType(TStructDescriber<FKeyStruct>& Type)
+		{
+			Type.Name(u"TextKeyStruct").Package(TestPackage);
+			Type.Property(u"A", &FKeyStruct::A);
+		}
+	};
+
+	struct FSilentKey
+	{
+		int32 Id = 0;
+
+		bool ExportTextItem(FString&, const FSilentKey&, UObject*, int32, UObject*) const { return true; }
+		bool operator==(const FSilentKey&) const = default;
+		friend uint32 GetTypeHash(const FSilentKey& Key) { return static_cast<uint32>(Key.Id); }
+
+		static void DescribeType(TStructDescriber<FSilentKey>& Type)
+		{
+			Type.Name(u"TextSilentKey").Package(TestPackage);
+			Type.Property(u"Id", &FSilentKey::Id);
+		}
+	};
+
+	// Every container kind inside the others, static arrays, elements and pairs that fail at depth,
+	// struct levels whose keys name one field, and scalars of the kinds written as text.
+	struct FEveryContainer
+	{
+		int32 Fixed[3] = {1, 2, 3};
+		FCounter FixedCounters[2];
+		TArray<int32> FixedArrays[2] = {{1}, {}};
+		TArray<TArray<FString>> Nested = {{u"a"}, {}, {u"b", u"c"}};
+		TSet<FString> Words;
+		TSet<FName> Names;
+		TArray<TMap<FString, int32>> Maps;
+		TMap<FString, TArray<int32>> ArraysByName;
+		TMap<int32, FCounter> CountersById;
+		TArray<FSharedField> Shared = {FSharedField()};
+		TMap<FString, FSharedField> SharedByName;
+		TArray<FHalfFailing> FailingElements = {FHalfFailing(), FHalfFailing()};
+		TArray<FDeepFailing> DeepFailing = {FDeepFailing()};
+		TArray<TArray<FHalfFailing>> NestedFailing = {{FHalfFailing()}, {}};
+		TMap<FString, FHalfFailing> FailingValues;
+		FSharedField SharedMember;
+		FName Name = FName(u"Plain_Name");
+		FText Text = FText::FromString(u"Shown \"text\"");
+		uint8 ByteEnum = 1;
+		ETextKey Enum = ETextKey::VALUEId;
+		FString Tail = u"line\nbreak";
+
+		static void DescribeType(TStructDescriber<FEveryContainer>& Type)
+		{
+			Type.Name(u"EveryContainer").Package(TestPackage);
+			Type.Property(u"Fixed", &FEveryContainer::Fixed);
+			Type.Property(u"FixedCounters", &FEveryContainer::FixedCounters);
+			Type.Property(u"FixedArrays", &FEveryContainer::FixedArrays);
+			Type.Property(u"Nested", &FEveryContainer::Nested);
+			Type.Property(u"Words", &FEveryContainer::Words);
+			Type.Property(u"Names", &FEveryContainer::Names);
+			Type.Property(u"Maps", &FEveryContainer::Maps);
+			Type.Property(u"ArraysByName", &FEveryContainer::ArraysByName);
+			Type.Property(u"CountersById", &FEveryContainer::CountersById);
+			Type.Property(u"Shared", &FEveryContainer::Shared);
+			Type.Property(u"SharedByName", &FEveryContainer::SharedByName);
+			Type.Property(u"FailingElements", &FEveryContainer::FailingElements);
+			Type.Property(u"DeepFailing", &FEveryContainer::DeepFailing);
+			Type.Property(u"NestedFailing", &FEveryContainer::NestedFailing);
+			Type.Property(u"FailingValues", &FEveryContainer::FailingValues);
+			Type.Property(u"SharedMember", &FEveryContainer::SharedMember);
+			Type.Property(u"Name", &FEveryContainer::Name);
+			Type.Property(u"Text", &FEveryContainer::Text);
+			Type.Property(u"ByteEnum", &FEveryContainer::ByteEnum).ByteEnum<ETextKey>();
+			Type.Property(u"Enum", &FEveryContainer::Enum);
+			Type.Property(u"Tail", &FEveryContainer::Tail);
+		}
+	};
+
+	// Map keys of every kind, with keys whose texts name one field.
+	struct FEveryMapKey
+	{
+		TMap<FString, int32> ByString;
+		TMap<FString, int32, FCaseSensitiveStringKeys> ByExactString;
+		TMap<int32, bool> ByInt;
+		TMap<int64, int32> ByLargeInt;
+		TMap<uint8, int32> ByByte;
+		TMap<bool, int32> ByBool;
+		TMap<double, int32, TFloatingKeys<double>> ByDouble;
+		TMap<float, int32, TFloatingKeys<float>> ByFloat;
+		TMap<ETextKey, int32> ByEnum;
+		TMap<FName, int32> ByName;
+		TMap<FKeyStruct, int32> ByStruct;
+		TMap<FSilentKey, int32> BySilentKey;
+		TMap<FDateTime, int32> ByDate;
+		TMap<FString, FRefusing> FailingValues;
+		TMap<FString, TMap<FString, int32>> Nested;
+
+		static void DescribeType(TStructDescriber<FEveryMapKey>& Type)
+		{
+			Type.Name(u"EveryMapKey").Package(TestPackage);
+			Type.Property(u"ByString", &FEveryMapKey::ByString);
+			Type.Property(u"ByExactString", &FEveryMapKey::ByExactString);
+			Type.Property(u"ByInt", &FEveryMapKey::ByInt);
+			Type.Property(u"ByLargeInt", &FEveryMapKey::ByLargeInt);
+			Type.Property(u"ByByte", &FEveryMapKey::ByByte);
+			Type.Property(u"ByBool", &FEveryMapKey::ByBool);
+			Type.Property(u"ByDouble", &FEveryMapKey::ByDouble);
+			Type.Property(u"ByFloat", &FEveryMapKey::ByFloat);
+			Type.Property(u"ByEnum", &FEveryMapKey::ByEnum);
+			Type.Property(u"ByName", &FEveryMapKey::ByName);
+			Type.Property(u"ByStruct", &FEveryMapKey::ByStruct);
+			Type.Property(u"BySilentKey", &FEveryMapKey::BySilentKey);
+			Type.Property(u"ByDate", &FEveryMapKey::ByDate);
+			Type.Property(u"FailingValues", &FEveryMapKey::FailingValues);
+			Type.Property(u"Nested", &FEveryMapKey::Nested);
+		}
+	};
+
+	// Wrappers as members, elements and map values; Unwritable holds values the writer cannot express.
+	struct FWrappers
+	{
+		FJsonObjectWrapper Filled;
+		FJsonObjectWrapper WithoutObject;
+		TArray<FJsonObjectWrapper> List;
+		TMap<FString, FJsonObjectWrapper> ByName;
+		FJsonObjectWrapper Unwritable;
+		FCounter After;
+
+		static void DescribeType(TStructDescriber<FWrappers>& Type)
+		{
+			Type.Name(u"Wrappers").Package(TestPackage);
+			Type.Property(u"Filled", &FWrappers::Filled);
+			Type.Property(u"WithoutObject", &FWrappers::WithoutObject);
+			Type.Property(u"List", &FWrappers::List);
+			Type.Property(u"ByName", &FWrappers::ByName);
+			Type.Property(u"Unwritable", &FWrappers::Unwritable);
+			Type.Property(u"After", &FWrappers::After);
+		}
+	};
+
+	struct FUnwritableThenFailure
+	{
+		FJsonObjectWrapper Unwritable;
+		TArray<FHalfFailing> Absorbed = {FHalfFailing()};
+		FRefusing Broken;
+
+		static void DescribeType(TStructDescriber<FUnwritableThenFailure>& Type)
+		{
+			Type.Name(u"UnwritableThenFailure").Package(TestPackage);
+			Type.Property(u"Unwritable", &FUnwritableThenFailure::Unwritable);
+			Type.Property(u"Absorbed", &FUnwritableThenFailure::Absorbed);
+			Type.Property(u"Broken", &FUnwritableThenFailure::Broken).Flags(static_cast<EPropertyFlags>(0x4));
+		}
+	};
+
+	// Its member's key, _className, names the field "_ClassName" that a nested object writes first.
+	class UClashingObject : public UObject
+	{
+	public:
+		using UObject::UObject;
+
+		int32 Clash = 4;
+		int32 Weight = 6;
+
+		static void DescribeType(TClassDescriber<UClashingObject>& Type)
+		{
+			Type.Name(u"ClashingObject").Package(TestPackage);
+			Type.Property(u"_className", &UClashingObject::Clash);
+			Type.Property(u"Weight", &UClashingObject::Weight);
+		}
+	};
+
+	class UFailingShelfObject : public UObject
+	{
+	public:
+		using UObject::UObject;
+
+		int32 Weight = 8;
+		FRefusing Broken;
+
+		static void DescribeType(TClassDescriber<UFailingShelfObject>& Type)
+		{
+			Type.Name(u"FailingShelfObject").Package(TestPackage);
+			Type.Property(u"Weight", &UFailingShelfObject::Weight);
+			Type.Property(u"Broken", &UFailingShelfObject::Broken);
+		}
+	};
+
+	// References written as objects (the flag on the member or on its container) and as text.
+	struct FObjectHolder
+	{
+		UShelfObject* Direct = nullptr;
+		UShelfObject* Unflagged = nullptr;
+		UShelfObject* Null = nullptr;
+		TArray<UShelfObject*> List;
+		TMap<FString, UShelfObject*> ByName;
+		TMap<UShelfObject*, int32> ByObject;
+		TArray<UFailingShelfObject*> Failing;
+		TArray<UClashingObject*> Clashing;
+
+		static void DescribeType(TStructDescriber<FObjectHolder>& Type)
+		{
+			Type.Name(u"ObjectHolder").Package(TestPackage);
+			Type.Property(u"Direct", &FObjectHolder::Direct).Flags(EPropertyFlags::NestedObject);
+			Type.Property(u"Unflagged", &FObjectHolder::Unflagged);
+			Type.Property(u"Null", &FObjectHolder::Null).Flags(EPropertyFlags::NestedObject);
+			Type.Property(u"List", &FObjectHolder::List).Flags(EPropertyFlags::NestedObject);
+			Type.Property(u"ByName", &FObjectHolder::ByName).Flags(EPropertyFlags::NestedObject);
+			Type.Property(u"ByObject", &FObjectHolder::ByObject).Flags(EPropertyFlags::NestedObject);
+			Type.Property(u"Failing", &FObjectHolder::Failing).Flags(EPropertyFlags::NestedObject);
+			Type.Property(u"Clashing", &FObjectHolder::Clashing).Flags(EPropertyFlags::NestedObject);
+		}
+	};
+
+	struct FFailingObjectMember
+	{
+		TArray<int32> Before = {1};
+		UFailingShelfObject* Object = nullptr;
+
+		static void DescribeType(TStructDescriber<FFailingObjectMember>& Type)
+		{
+			Type.Name(u"FailingObjectMember").Package(TestPackage);
+			Type.Property(u"Before", &FFailingObjectMember::Before);
+			Type.Property(u"Object", &FFailingObjectMember::Object).Flags(EPropertyFlags::NestedObject);
+		}
+	};
+
 	// The result, text and LogJson lines of UStructToJsonObjectString, and of exporting the whole
 	// object first and writing it with the serializer.
 	struct FTextResult
@@ -244,15 +564,119 @@ TEST(JsonObjectConverterText, SameAsExportingTheWholeObjectFirst)
 	Shelf.Counters.Add(u"first", FCounter());
 	const FShelfWithoutShadow WithoutShadow;
 	UShelfObject* Root = CreateObject<UShelfObject>(nullptr, FName(u"ShelfRoot"));
-	Root->Children.Add(CreateObject<UShelfObject>(Root, FName(u"Child")));
+	UShelfObject* Child = CreateObject<UShelfObject>(Root, FName(u"Child"));
+	Root->Children.Add(Child);
 	Root->Children.Add(Root);
+	UFailingShelfObject* FailingObject = CreateObject<UFailingShelfObject>(nullptr, FName(u"FailingShelf"));
+	UClashingObject* Clashing = CreateObject<UClashingObject>(nullptr, FName(u"Clashing"));
+
+	FEveryContainer Every;
+	Every.Words.Add(u"one");
+	Every.Words.Add(u"two");
+	Every.Words.Add(u"three");
+	// The freed slot is reused: the storage order is four, two, three.
+	Every.Words.Remove(u"one");
+	Every.Words.Add(u"four");
+	Every.Names.Add(FName(u"Beta"));
+	Every.Names.Add(FName(u"Alpha"));
+	Every.Maps.Add({});
+	Every.Maps[0].Add(u"a", 1);
+	Every.Maps[0].Add(u"B", 2);
+	Every.Maps.Add({});
+	Every.ArraysByName.Add(u"x", {1, 2});
+	Every.ArraysByName.Add(u"y", {});
+	Every.CountersById.Add(3, FCounter());
+	Every.CountersById.Add(-1, FCounter{9});
+	Every.SharedByName.Add(u"s", FSharedField());
+	Every.FailingValues.Add(u"f", FHalfFailing());
+
+	FEveryMapKey Keys;
+	Keys.ByString.Add(u"Apple", 1);
+	Keys.ByString.Add(u"pear", 2);
+	Keys.ByExactString.Add(u"Key", 1);
+	Keys.ByExactString.Add(u"other", 2);
+	Keys.ByExactString.Add(u"KEY", 3);
+	Keys.ByInt.Add(5, true);
+	Keys.ByInt.Add(-12, false);
+	// 2^53 and 2^53 + 1 become one double, so one field.
+	Keys.ByLargeInt.Add(int64(1) << 53, 1);
+	Keys.ByLargeInt.Add(7, 2);
+	Keys.ByLargeInt.Add((int64(1) << 53) + 1, 3);
+	Keys.ByByte.Add(200, 1);
+	Keys.ByBool.Add(true, 1);
+	Keys.ByBool.Add(false, 0);
+	Keys.ByDouble.Add(0.5, 1);
+	Keys.ByDouble.Add(0.1, 2);
+	Keys.ByFloat.Add(0.1f, 1);
+	Keys.ByEnum.Add(ETextKey::Alpha, 1);
+	Keys.ByEnum.Add(ETextKey::ValueID, 2);
+	Keys.ByEnum.Add(ETextKey::VALUEId, 3);
+	Keys.ByName.Add(FName(u"Apple"), 1);
+	Keys.ByName.Add(FName(u"IDCard"), 2);
+	Keys.ByStruct.Add(FKeyStruct{4}, 2);
+	Keys.BySilentKey.Add(FSilentKey{1}, 10);
+	Keys.BySilentKey.Add(FSilentKey{2}, 20);
+	// One tick apart: one ISO 8601 text.
+	Keys.ByDate.Add(FDateTime(100000), 1);
+	Keys.ByDate.Add(FDateTime(2030, 1, 2), 2);
+	Keys.ByDate.Add(FDateTime(100001), 3);
+	Keys.FailingValues.Add(u"x", FRefusing());
+	Keys.FailingValues.Add(u"y", FRefusing());
+	Keys.Nested.Add(u"outer", {});
+	Keys.Nested[u"outer"].Add(u"a", 1);
+	Keys.Nested.Add(u"second", {});
+
+	FWrappers Wrappers;
+	Wrappers.Filled.ParsedObject->SetField(u"Score", MakeShared<FJsonValueNumber>(12));
+	Wrappers.Filled.ParsedObject->SetField(u"Gone", MakeShared<FJsonValueNull>());
+	Wrappers.Filled.ParsedObject->SetField(u"Tag", MakeShared<FJsonValueString>(u"t"));
+	// The freed slot is reused: Later is written first.
+	Wrappers.Filled.ParsedObject->RemoveField(u"Gone");
+	Wrappers.Filled.ParsedObject->SetField(u"Later", MakeShared<FJsonValueBoolean>(true));
+	Wrappers.WithoutObject.ParsedObject = nullptr;
+	Wrappers.List.Add(Wrappers.Filled);
+	Wrappers.List.Add(Wrappers.WithoutObject);
+	Wrappers.ByName.Add(u"w", Wrappers.Filled);
+	FWrappers UnwritableWrappers = Wrappers;
+	UnwritableWrappers.Unwritable.ParsedObject = MakeShared<FJsonObject>();
+	UnwritableWrappers.Unwritable.ParsedObject->SetField(u"Fine", MakeShared<FJsonValueNumber>(1));
+	UnwritableWrappers.Unwritable.ParsedObject->SetField(u"Missing", TSharedPtr<FJsonValue>());
+	FWrappers UnwritableInList = Wrappers;
+	FJsonObjectWrapper HoleyArray;
+	HoleyArray.ParsedObject->SetField(u"List", MakeShared<FJsonValueArray>(TArray<TSharedPtr<FJsonValue>>{
+		MakeShared<FJsonValueNumber>(2), MakeShared<FJsonValueObject>(TSharedPtr<FJsonObject>()), MakeShared<FJsonValueNumber>(3)}));
+	UnwritableInList.List.Insert(HoleyArray, 1);
+	FUnwritableThenFailure UnwritableThenFailure;
+	UnwritableThenFailure.Unwritable = UnwritableWrappers.Unwritable;
+
+	FObjectHolder Holder;
+	Holder.Direct = Root;
+	Holder.Unflagged = Root;
+	Holder.List = {Child, nullptr, Root};
+	Holder.ByName.Add(u"r", Child);
+	Holder.ByObject.Add(Child, 1);
+	Holder.Failing = {FailingObject, nullptr};
+	Holder.Clashing = {Clashing};
+	FFailingObjectMember FailingMember;
+	FailingMember.Object = FailingObject;
+	const FSharedField Shared;
+
 	const ExportValueCallback* const Dates = &FJsonObjectConverter::ExportCallback_WriteISO8601Dates;
+	const ExportValueCallback FollowObjects = ExportValueCallback::CreateStatic(&FJsonObjectConverter::ObjectJsonCallback);
 	// Values the writer cannot express (an object value without an object) and plain replacements.
 	const ExportValueCallback Unwritable = ExportValueCallback::CreateLambda([](FProperty* Property, const void*) -> TSharedPtr<FJsonValue> {
 		return Property->GetAuthoredName() == u"Count" ? MakeShared<FJsonValueObject>(TSharedPtr<FJsonObject>()) : TSharedPtr<FJsonValue>();
 	});
 	const ExportValueCallback ReplaceArrays = ExportValueCallback::CreateLambda([](FProperty* Property, const void*) -> TSharedPtr<FJsonValue> {
 		return Property->GetKind() == EPropertyKind::Array ? MakeShared<FJsonValueString>(u"array") : TSharedPtr<FJsonValue>();
+	});
+	// Every integer key then has one text.
+	const ExportValueCallback SameTextForIntegers = ExportValueCallback::CreateLambda([](FProperty* Property, const void*) -> TSharedPtr<FJsonValue> {
+		return Property->GetKind() == EPropertyKind::Int32 ? MakeShared<FJsonValueString>(u"same") : TSharedPtr<FJsonValue>();
+	});
+	// Struct keys then have no string form, and the silent key no text: "Unparsed Key <slot>".
+	const ExportValueCallback NullForStructs = ExportValueCallback::CreateLambda([](FProperty* Property, const void*) -> TSharedPtr<FJsonValue> {
+		return Property->GetKind() == EPropertyKind::Struct ? MakeShared<FJsonValueNull>() : TSharedPtr<FJsonValue>();
 	});
 
 	struct FCase
@@ -276,16 +700,44 @@ TEST(JsonObjectConverterText, SameAsExportingTheWholeObjectFirst)
 		{"nested arrays and maps", StaticStruct<FCrate>(), &WithoutShadow.Crates[0], 0, 0, &ReplaceArrays},
 		{"dates", StaticStruct<FShelf>(), &Shelf, 0, 0, Dates},
 		{"an object with a cycle", StaticClass<UShelfObject>(), Root, 0, 0, nullptr},
+		{"an object with a cycle, following objects", StaticClass<UShelfObject>(), Root, 0, 0, &FollowObjects},
 		{"a failing member, dates", StaticStruct<FShelfWithoutShadow>(), &WithoutShadow, 0, 0, Dates},
+		{"every container", StaticStruct<FEveryContainer>(), &Every, 0, 0, nullptr},
+		{"every container, masks", StaticStruct<FEveryContainer>(), &Every, 0x4, 0x1, nullptr},
+		{"every container, dates", StaticStruct<FEveryContainer>(), &Every, 0, 0, Dates},
+		{"every container, callback replacing arrays", StaticStruct<FEveryContainer>(), &Every, 0, 0, &ReplaceArrays},
+		{"every container, unwritable value", StaticStruct<FEveryContainer>(), &Every, 0, 0, &Unwritable},
+		{"every map key", StaticStruct<FEveryMapKey>(), &Keys, 0, 0, nullptr},
+		{"every map key, dates", StaticStruct<FEveryMapKey>(), &Keys, 0, 0, Dates},
+		{"every map key, one text for integers", StaticStruct<FEveryMapKey>(), &Keys, 0, 0, &SameTextForIntegers},
+		{"every map key, null for structs", StaticStruct<FEveryMapKey>(), &Keys, 0, 0, &NullForStructs},
+		{"wrappers", StaticStruct<FWrappers>(), &Wrappers, 0, 0, nullptr},
+		{"a wrapper member the writer cannot express", StaticStruct<FWrappers>(), &UnwritableWrappers, 0, 0, nullptr},
+		{"a wrapper element the writer cannot express", StaticStruct<FWrappers>(), &UnwritableInList, 0, 0, nullptr},
+		{"an unwritable wrapper, then a failing member", StaticStruct<FUnwritableThenFailure>(), &UnwritableThenFailure, 0, 0, nullptr},
+		{"an unwritable wrapper, then a failing member excluded", StaticStruct<FUnwritableThenFailure>(), &UnwritableThenFailure, 0, 0x4, nullptr},
+		{"a wrapper at the root", StaticStruct<FJsonObjectWrapper>(), &Wrappers.Filled, 0, 0, nullptr},
+		{"a wrapper without object at the root", StaticStruct<FJsonObjectWrapper>(), &Wrappers.WithoutObject, 0, 0, nullptr},
+		{"an unwritable wrapper at the root", StaticStruct<FJsonObjectWrapper>(), &UnwritableWrappers.Unwritable, 0, 0, nullptr},
+		{"object references", StaticStruct<FObjectHolder>(), &Holder, 0, 0, nullptr},
+		{"object references, following objects", StaticStruct<FObjectHolder>(), &Holder, 0, 0, &FollowObjects},
+		{"an object member that fails", StaticStruct<FFailingObjectMember>(), &FailingMember, 0, 0, nullptr},
+		{"members sharing a field at the root", StaticStruct<FSharedField>(), &Shared, 0, 0, nullptr},
+		{"members sharing the class name field at the root", StaticClass<UClashingObject>(), Clashing, 0, 0, nullptr},
 	};
 	for (const FCase& Case : Cases)
 	{
 		for (const bool bPretty : {false, true})
 		{
-			const FTextResult Expected = ExportThenWrite(Case.Struct, Case.Data, Case.IncludeFlags, Case.ExcludeFlags, Case.Callback, bPretty, 1);
-			EXPECT_EQ(ConvertToText(Case.Struct, Case.Data, Case.IncludeFlags, Case.ExcludeFlags, Case.Callback, bPretty, 1), Expected)
-				<< Case.Description << (bPretty ? ", pretty: " : ", condensed: ") << Expected.Text;
+			for (const int32 Indent : {0, 2})
+			{
+				const FTextResult Expected = ExportThenWrite(Case.Struct, Case.Data, Case.IncludeFlags, Case.ExcludeFlags, Case.Callback, bPretty, Indent);
+				EXPECT_EQ(ConvertToText(Case.Struct, Case.Data, Case.IncludeFlags, Case.ExcludeFlags, Case.Callback, bPretty, Indent), Expected)
+					<< Case.Description << (bPretty ? ", pretty, indent " : ", condensed, indent ") << Indent << ": " << Expected.Text;
+			}
 		}
 	}
+	DestroyObject(Clashing);
+	DestroyObject(FailingObject);
 	DestroyObject(Root);
 }

@@ -49,6 +49,7 @@ TEST(JsonReader, DocumentsAndTheirEvents)
 		{"unicode escape", R"(["\u0041\u00e9"])", "[ \"A\xC3\xA9\" ]"},
 		{"escaped surrogate pair", R"(["\ud83d\ude00"])", "[ \"\xF0\x9F\x98\x80\" ]"},
 		{"control characters pass unescaped", "[\"a\nb\x01\"]", "[ \"a\nb\x01\" ]"},
+		{"text below U+0100 only", "{\"\xC3\xA9\":\"\xC3\xBF\xC2\x80\"}", "{ \xC3\xA9=\"\xC3\xBF\xC2\x80\" }"},
 		{"non-ASCII text", "{\"\xC3\xA9t\xC3\xA9\":\"\xE6\x97\xA5\xE6\x9C\xAC\"}", "{ \xC3\xA9t\xC3\xA9=\"\xE6\x97\xA5\xE6\x9C\xAC\" }"},
 	});
 }

@@ -1,7 +1,9 @@
 #include "Serialization/JsonReader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "Diagnostics/Assertion.h"
@@ -54,7 +56,8 @@ namespace
 	}
 
 	// Compares a word with a lowercase keyword, ignoring the case of ASCII letters.
-	bool WordMatches(const char16_t* Word, int32 Length, const char* Keyword)
+	template<class UnitType>
+	bool WordMatches(const UnitType* Word, int32 Length, const char* Keyword)
 	{
 		int32 Index = 0;
 		for (; Index < Length && Keyword[Index] != 0; ++Index)
@@ -146,27 +149,87 @@ namespace
 			|| State == ENumberState::ExponentDigits;
 	}
 
-	// The double that the platform's Atod gives for a text of the number grammar: correctly rounded.
-	double ConvertNumberText(const char16_t* Text, int32 Length)
+	// Source units as characters: 16-bit units as they are, 8-bit units each as the character of its value.
+	void AppendUnits(FString& Out, const char16_t* Units, int32 Count)
 	{
-		return FGenericWidePlatformString::Atod(FString(Text, Length).GetChars());
+		Out.Append(Units, Count);
+	}
+
+	void AppendUnits(FString& Out, const uint8* Units, int32 Count)
+	{
+		Out.AppendAscii(std::string_view(reinterpret_cast<const char*>(Units), size_t(Count)));
+	}
+
+	void AppendUnits(TArray<char16_t>& Out, const char16_t* Units, int32 Count)
+	{
+		Out.Append(Units, Count);
+	}
+
+	void AppendUnits(TArray<char16_t>& Out, const uint8* Units, int32 Count)
+	{
+		const int32 First = Out.AddUninitialized(Count);
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			Out.GetData()[First + Index] = Units[Index];
+		}
+	}
+
+	template<class UnitType>
+	FString TextOfUnits(const UnitType* Units, int32 Count)
+	{
+		FString Text;
+		AppendUnits(Text, Units, Count);
+		return Text;
+	}
+
+	// Four 16-bit or eight 8-bit units of the source in one 64-bit word, for scanning runs a word at a
+	// time: a lane equal to a given unit is found with borrow tricks (a borrow may flag a lane above a
+	// found one, never a word without one).
+	template<class UnitType>
+	struct TLanes
+	{
+		static constexpr int32 Count = int32(sizeof(uint64) / sizeof(UnitType));
+		static constexpr uint64 Ones = sizeof(UnitType) == 1 ? 0x0101010101010101u : 0x0001000100010001u;
+		static constexpr uint64 HighBits = Ones << (8 * sizeof(UnitType) - 1);
+
+		static uint64 Load(const UnitType* Units)
+		{
+			uint64 Word = 0;
+			std::memcpy(&Word, Units, sizeof(Word));
+			return Word;
+		}
+
+		static uint64 HasLane(uint64 Word, char16_t Unit)
+		{
+			const uint64 Difference = Word ^ (Ones * Unit);
+			return (Difference - Ones) & ~Difference & HighBits;
+		}
+	};
+
+	// The double that the platform's Atod gives for a text of the number grammar: correctly rounded.
+	template<class UnitType>
+	double ConvertNumberText(const UnitType* Text, int32 Length)
+	{
+		return FGenericWidePlatformString::Atod(TextOfUnits(Text, Length).GetChars());
 	}
 
 	// A number of the common form, read in one pass: the text of the number grammar, followed by a
 	// character that cannot continue a number. Its digits give the value directly: up to 19 significant
 	// digits scaled by a power of ten, computed exactly (both factors exact in a double, or through the
 	// 128-bit power table), or else by the platform's conversion.
-	struct FNumberScan
+	template<class UnitType>
+	struct TNumberScan
 	{
-		const char16_t* End = nullptr;
+		const UnitType* End = nullptr;
 		double Value = 0.0;
 	};
 
 	// The text ends with a NUL, so the digit runs need no end test: the NUL is not a digit.
-	FNumberScan ScanCommonNumber(const char16_t* Text, const char16_t* InputEnd)
+	template<class UnitType>
+	TNumberScan<UnitType> ScanCommonNumber(const UnitType* Text, const UnitType* InputEnd)
 	{
-		auto DigitAt = [](const char16_t* Character) { return uint32(*Character) - u'0'; };
-		const char16_t* Cursor = Text;
+		auto DigitAt = [](const UnitType* Character) { return uint32(*Character) - u'0'; };
+		const UnitType* Cursor = Text;
 		const bool bNegative = *Cursor == u'-';
 		Cursor += bNegative ? 1 : 0;
 		uint64 Mantissa = 0;
@@ -182,7 +245,7 @@ namespace
 		}
 		else
 		{
-			const char16_t* First = Cursor;
+			const UnitType* First = Cursor;
 			for (; DigitAt(Cursor) < 10; ++Cursor)
 			{
 				Mantissa = Mantissa * 10 + DigitAt(Cursor);
@@ -192,7 +255,7 @@ namespace
 		if (*Cursor == u'.')
 		{
 			++Cursor;
-			const char16_t* First = Cursor;
+			const UnitType* First = Cursor;
 			if (Mantissa == 0)
 			{
 				// Zeros after "0." only scale the digits that follow them.
@@ -201,7 +264,7 @@ namespace
 					++Cursor;
 				}
 			}
-			const char16_t* FirstSignificant = Cursor;
+			const UnitType* FirstSignificant = Cursor;
 			for (; DigitAt(Cursor) < 10; ++Cursor)
 			{
 				Mantissa = Mantissa * 10 + DigitAt(Cursor);
@@ -218,7 +281,7 @@ namespace
 			++Cursor;
 			const bool bNegativeExponent = *Cursor == u'-';
 			Cursor += *Cursor == u'-' || *Cursor == u'+' ? 1 : 0;
-			const char16_t* First = Cursor;
+			const UnitType* First = Cursor;
 			int32 ExponentValue = 0;
 			for (; DigitAt(Cursor) < 10; ++Cursor)
 			{
@@ -236,7 +299,7 @@ namespace
 			return {};
 		}
 
-		FNumberScan Scan;
+		TNumberScan<UnitType> Scan;
 		Scan.End = Cursor;
 		static constexpr double ExactPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
 			1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -266,9 +329,16 @@ TJsonReader<char16_t>::~TJsonReader() = default;
 
 void TJsonReader<char16_t>::SetSource(const char16_t* Text, int32 Length)
 {
-	Cursor = Text;
-	End = Text != nullptr ? Text + Length : nullptr;
-	LineStart = Text;
+	Wide = {Text, Text + Length, Text, nullptr};
+	bHasSource = true;
+	bNarrowSource = false;
+}
+
+void TJsonReader<char16_t>::SetSource(const uint8* Text, int32 Length)
+{
+	Narrow = {Text, Text + Length, Text, nullptr};
+	bHasSource = true;
+	bNarrowSource = true;
 }
 
 const FString& TJsonReader<char16_t>::GetMemberName() const
@@ -293,7 +363,7 @@ const FString& TJsonReader<char16_t>::GetNumberText() const
 	OSTRELLE_CHECK(CurrentToken == EJsonToken::Number);
 	if (bNumberTextPending)
 	{
-		TokenText = FString(NumberText, NumberLength);
+		TokenText = bNarrowSource ? TextOfUnits(Narrow.NumberText, NumberLength) : TextOfUnits(Wide.NumberText, NumberLength);
 		bNumberTextPending = false;
 	}
 	return TokenText;
@@ -337,7 +407,8 @@ FString TJsonReader<char16_t>::TakeNumberText()
 
 void TJsonReader<char16_t>::SetError(const char16_t* Message)
 {
-	ErrorText = FString::Printf(u"%s Line: %u Ch: %u", Message, Line, uint32(Cursor - LineStart));
+	const uint32 CharInLine = bNarrowSource ? uint32(Narrow.Cursor - Narrow.LineStart) : uint32(Wide.Cursor - Wide.LineStart);
+	ErrorText = FString::Printf(u"%s Line: %u Ch: %u", Message, Line, CharInLine);
 }
 
 bool TJsonReader<char16_t>::Advance(EJsonReadEvent& OutEvent)
@@ -347,13 +418,19 @@ bool TJsonReader<char16_t>::Advance(EJsonReadEvent& OutEvent)
 		OutEvent = EJsonReadEvent::ReadError;
 		return false;
 	}
-	if (Cursor == nullptr)
+	if (!bHasSource)
 	{
 		OutEvent = EJsonReadEvent::ReadError;
 		SetError(u"Null Stream");
 		return true;
 	}
-	if (IsAtEnd() != bRootDone)
+	return bNarrowSource ? AdvanceIn<uint8>(OutEvent) : AdvanceIn<char16_t>(OutEvent);
+}
+
+template<class UnitType>
+bool TJsonReader<char16_t>::AdvanceIn(EJsonReadEvent& OutEvent)
+{
+	if (IsAtEnd<UnitType>() != bRootDone)
 	{
 		OutEvent = EJsonReadEvent::ReadError;
 		SetError(bRootDone ? u"Unexpected additional input found." : u"Improperly formatted.");
@@ -368,15 +445,15 @@ bool TJsonReader<char16_t>::Advance(EJsonReadEvent& OutEvent)
 	bool bStepSucceeded = false;
 	if (OpenContainers.IsEmpty())
 	{
-		bStepSucceeded = ReadRootStep();
+		bStepSucceeded = ReadRootStep<UnitType>();
 	}
 	else if (OpenContainers.Last() == EJson::Object)
 	{
-		bStepSucceeded = ReadObjectStep();
+		bStepSucceeded = ReadObjectStep<UnitType>();
 	}
 	else
 	{
-		bStepSucceeded = ReadArrayStep();
+		bStepSucceeded = ReadArrayStep<UnitType>();
 	}
 
 	const bool bClosing = CurrentToken == EJsonToken::CloseCurly || CurrentToken == EJsonToken::CloseSquare;
@@ -398,21 +475,22 @@ bool TJsonReader<char16_t>::Advance(EJsonReadEvent& OutEvent)
 		return true;
 	}
 	// White space after the root is consumed now, so that the next call finds the end.
-	if (bRootDone && !IsAtEnd())
+	if (bRootDone && !IsAtEnd<UnitType>())
 	{
-		return SkipWhiteSpace();
+		return SkipWhiteSpace<UnitType>();
 	}
 	return true;
 }
 
+template<class UnitType>
 bool TJsonReader<char16_t>::ReadRootStep()
 {
-	if (!SkipWhiteSpace())
+	if (!SkipWhiteSpace<UnitType>())
 	{
 		return false;
 	}
 	CurrentToken = EJsonToken::None;
-	if (!ReadToken())
+	if (!ReadToken<UnitType>())
 	{
 		return false;
 	}
@@ -425,11 +503,12 @@ bool TJsonReader<char16_t>::ReadRootStep()
 }
 
 // The first element needs no comma, and the token that follows "[" or a comma is taken as it comes.
+template<class UnitType>
 bool TJsonReader<char16_t>::ReadArrayStep()
 {
 	const EJsonToken PreviousToken = CurrentToken;
 	CurrentToken = EJsonToken::None;
-	if (!ReadTokenExpecting(u',', EJsonToken::Comma))
+	if (!ReadTokenExpecting<UnitType>(u',', EJsonToken::Comma))
 	{
 		return false;
 	}
@@ -443,15 +522,16 @@ bool TJsonReader<char16_t>::ReadArrayStep()
 		return false;
 	}
 	CurrentToken = EJsonToken::None;
-	return ReadToken();
+	return ReadToken<UnitType>();
 }
 
 // "}", or (after a comma unless it is the first member) a quoted name, a colon and whatever token follows.
+template<class UnitType>
 bool TJsonReader<char16_t>::ReadObjectStep()
 {
 	const EJsonToken PreviousToken = CurrentToken;
 	CurrentToken = EJsonToken::None;
-	if (!ReadTokenExpecting(u',', EJsonToken::Comma))
+	if (!ReadTokenExpecting<UnitType>(u',', EJsonToken::Comma))
 	{
 		return false;
 	}
@@ -467,7 +547,7 @@ bool TJsonReader<char16_t>::ReadObjectStep()
 			return false;
 		}
 		CurrentToken = EJsonToken::None;
-		if (!ReadToken())
+		if (!ReadToken<UnitType>())
 		{
 			return false;
 		}
@@ -481,7 +561,7 @@ bool TJsonReader<char16_t>::ReadObjectStep()
 	MemberName = std::move(TokenText);
 
 	CurrentToken = EJsonToken::None;
-	if (!ReadTokenExpecting(u':', EJsonToken::Colon))
+	if (!ReadTokenExpecting<UnitType>(u':', EJsonToken::Colon))
 	{
 		return false;
 	}
@@ -491,37 +571,41 @@ bool TJsonReader<char16_t>::ReadObjectStep()
 		return false;
 	}
 	CurrentToken = EJsonToken::None;
-	return ReadToken();
+	return ReadToken<UnitType>();
 }
 
 // A comma or colon usually follows its token at once: then it is read as ReadToken would read it.
+template<class UnitType>
 bool TJsonReader<char16_t>::ReadTokenExpecting(char16_t Separator, EJsonToken Token)
 {
-	if (*Cursor != Separator)
+	auto& At = Source<UnitType>();
+	if (*At.Cursor != Separator)
 	{
-		return ReadToken();
+		return ReadToken<UnitType>();
 	}
-	++Cursor;
+	++At.Cursor;
 	CurrentToken = Token;
 	return true;
 }
 
+template<class UnitType>
 bool TJsonReader<char16_t>::ReadToken()
 {
+	auto& At = Source<UnitType>();
 	for (;;)
 	{
-		SkipSpaces();
-		if (IsAtEnd())
+		SkipSpaces<UnitType>();
+		if (IsAtEnd<UnitType>())
 		{
 			SetError(u"Invalid Json Token.");
 			return false;
 		}
-		const char16_t Character = *Cursor++;
+		const char16_t Character = *At.Cursor++;
 		switch (Character)
 		{
 		case u'\n':
 			++Line;
-			LineStart = Cursor;
+			At.LineStart = At.Cursor;
 			continue;
 		case u'\t':
 		case u'\r':
@@ -542,9 +626,9 @@ bool TJsonReader<char16_t>::ReadToken()
 		case u'.':
 		case u'E':
 		case u'e':
-			return ReadNumber();
+			return ReadNumber<UnitType>();
 		case u'"':
-			return ReadString();
+			return ReadString<UnitType>();
 		case u',':
 			CurrentToken = EJsonToken::Comma;
 			return true;
@@ -569,7 +653,7 @@ bool TJsonReader<char16_t>::ReadToken()
 		case u'F':
 		case u'n':
 		case u'N':
-			return ReadWord();
+			return ReadWord<UnitType>();
 		default:
 			SetError(u"Invalid Json Token.");
 			return false;
@@ -592,14 +676,16 @@ bool TJsonReader<char16_t>::ReadCloser(EJsonToken Token, EJson Kind)
 }
 
 // The word runs over ASCII letters; the character after it stays unread.
+template<class UnitType>
 bool TJsonReader<char16_t>::ReadWord()
 {
-	const char16_t* Word = Cursor - 1;
-	while (!IsAtEnd() && IsAsciiLetter(*Cursor))
+	auto& At = Source<UnitType>();
+	const UnitType* Word = At.Cursor - 1;
+	while (!IsAtEnd<UnitType>() && IsAsciiLetter(*At.Cursor))
 	{
-		++Cursor;
+		++At.Cursor;
 	}
-	const int32 Length = int32(Cursor - Word);
+	const int32 Length = int32(At.Cursor - Word);
 	if (WordMatches(Word, Length, "false"))
 	{
 		CurrentToken = EJsonToken::False;
@@ -624,21 +710,23 @@ bool TJsonReader<char16_t>::ReadWord()
 
 // The token runs over digits, signs, points and exponent marks, which must follow the number grammar.
 // The input may not end inside a number or right after it.
+template<class UnitType>
 bool TJsonReader<char16_t>::ReadNumber()
 {
-	const char16_t* Text = Cursor - 1;
-	const FNumberScan Scan = ScanCommonNumber(Text, End);
+	auto& At = Source<UnitType>();
+	const UnitType* Text = At.Cursor - 1;
+	const TNumberScan<UnitType> Scan = ScanCommonNumber(Text, At.End);
 	if (Scan.End != nullptr)
 	{
-		Cursor = Scan.End;
+		At.Cursor = Scan.End;
 		TokenNumber = Scan.Value;
 	}
-	else if (!ReadNumberByStates())
+	else if (!ReadNumberByStates<UnitType>())
 	{
 		return false;
 	}
-	NumberText = Text;
-	NumberLength = int32(Cursor - Text);
+	At.NumberText = Text;
+	NumberLength = int32(At.Cursor - Text);
 	bNumberTextPending = true;
 	CurrentToken = EJsonToken::Number;
 	return true;
@@ -646,10 +734,12 @@ bool TJsonReader<char16_t>::ReadNumber()
 
 // Every other number, character by character through the states of the grammar, which also tells where
 // a broken one fails. The input may not end inside a number or right after it.
+template<class UnitType>
 bool TJsonReader<char16_t>::ReadNumberByStates()
 {
-	const char16_t* Text = Cursor - 1;
-	if (IsAtEnd())
+	auto& At = Source<UnitType>();
+	const UnitType* Text = At.Cursor - 1;
+	if (IsAtEnd<UnitType>())
 	{
 		SetError(u"Number Token Abruptly Ended.");
 		return false;
@@ -662,17 +752,17 @@ bool TJsonReader<char16_t>::ReadNumberByStates()
 			SetError(u"Poorly formed Json Number Token.");
 			return false;
 		}
-		if (IsAtEnd())
+		if (IsAtEnd<UnitType>())
 		{
 			SetError(u"Number Token Abruptly Ended.");
 			return false;
 		}
-		const char16_t Character = *Cursor;
+		const char16_t Character = *At.Cursor;
 		if (!IsNumberCharacter(Character))
 		{
 			break;
 		}
-		++Cursor;
+		++At.Cursor;
 		State = NextNumberState(State, Character);
 	}
 	if (!IsCompleteNumber(State))
@@ -680,16 +770,18 @@ bool TJsonReader<char16_t>::ReadNumberByStates()
 		SetError(u"Poorly formed Json Number Token.");
 		return false;
 	}
-	TokenNumber = ConvertNumberText(Text, int32(Cursor - Text));
+	TokenNumber = ConvertNumberText(Text, int32(At.Cursor - Text));
 	return true;
 }
 
 // A string without escapes becomes the token text in one copy; one with escapes is decoded first.
+template<class UnitType>
 bool TJsonReader<char16_t>::ReadString()
 {
-	const char16_t* Text = Cursor;
-	Cursor = FindQuoteOrBackslash(Cursor);
-	if (IsAtEnd())
+	auto& At = Source<UnitType>();
+	const UnitType* Text = At.Cursor;
+	At.Cursor = FindQuoteOrBackslash<UnitType>(At.Cursor);
+	if (IsAtEnd<UnitType>())
 	{
 		SetError(u"String Token Abruptly Ended.");
 		return false;
@@ -697,15 +789,15 @@ bool TJsonReader<char16_t>::ReadString()
 	// The token text was handed on or moved into the member name, so it usually has no buffer left and
 	// the text gets one of its own size.
 	TokenText.Reset();
-	if (*Cursor++ == u'"')
+	if (*At.Cursor++ == u'"')
 	{
-		TokenText.Append(Text, int32(Cursor - 1 - Text));
+		AppendUnits(TokenText, Text, int32(At.Cursor - 1 - Text));
 	}
 	else
 	{
 		DecodeBuffer.Reset();
-		DecodeBuffer.Append(Text, int32(Cursor - 1 - Text));
-		if (!ReadEscapedString())
+		AppendUnits(DecodeBuffer, Text, int32(At.Cursor - 1 - Text));
+		if (!ReadEscapedString<UnitType>())
 		{
 			return false;
 		}
@@ -717,23 +809,25 @@ bool TJsonReader<char16_t>::ReadString()
 }
 
 // The rest of a string whose first escape's backslash was just read, into DecodeBuffer.
+template<class UnitType>
 bool TJsonReader<char16_t>::ReadEscapedString()
 {
+	auto& At = Source<UnitType>();
 	for (;;)
 	{
-		if (!ReadEscape())
+		if (!ReadEscape<UnitType>())
 		{
 			return false;
 		}
-		const char16_t* Run = Cursor;
-		Cursor = FindQuoteOrBackslash(Cursor);
-		DecodeBuffer.Append(Run, int32(Cursor - Run));
-		if (IsAtEnd())
+		const UnitType* Run = At.Cursor;
+		At.Cursor = FindQuoteOrBackslash<UnitType>(At.Cursor);
+		AppendUnits(DecodeBuffer, Run, int32(At.Cursor - Run));
+		if (IsAtEnd<UnitType>())
 		{
 			SetError(u"String Token Abruptly Ended.");
 			return false;
 		}
-		if (*Cursor++ == u'"')
+		if (*At.Cursor++ == u'"')
 		{
 			return true;
 		}
@@ -742,18 +836,15 @@ bool TJsonReader<char16_t>::ReadEscapedString()
 
 // The first quote mark or backslash at or after From, or the end of the text. Any other character,
 // control characters and NULs included, belongs to the string.
-const char16_t* TJsonReader<char16_t>::FindQuoteOrBackslash(const char16_t* From) const
+template<class UnitType>
+const UnitType* TJsonReader<char16_t>::FindQuoteOrBackslash(const UnitType* From) const
 {
-	// Four characters at a time while neither is among them (see FJsonWriterFormat::FindEscape for the
-	// borrow tricks), then one by one.
-	constexpr uint64 Ones = 0x0001000100010001u;
-	constexpr uint64 HighBits = 0x8000800080008000u;
-	auto HasZeroLane = [](uint64 Lanes) { return (Lanes - Ones) & ~Lanes & HighBits; };
-	for (; End - From >= 4; From += 4)
+	using FLanes = TLanes<UnitType>;
+	const auto& At = Source<UnitType>();
+	for (; At.End - From >= FLanes::Count; From += FLanes::Count)
 	{
-		uint64 Lanes = 0;
-		std::memcpy(&Lanes, From, sizeof(Lanes));
-		if (HasZeroLane(Lanes ^ (Ones * u'"')) | HasZeroLane(Lanes ^ (Ones * u'\\')))
+		const uint64 Word = FLanes::Load(From);
+		if (FLanes::HasLane(Word, u'"') | FLanes::HasLane(Word, u'\\'))
 		{
 			break;
 		}
@@ -761,7 +852,7 @@ const char16_t* TJsonReader<char16_t>::FindQuoteOrBackslash(const char16_t* From
 	for (;; ++From)
 	{
 		const char16_t Character = *From;
-		if (Character == u'"' || Character == u'\\' || (Character == 0 && From == End))
+		if (Character == u'"' || Character == u'\\' || (Character == 0 && From == At.End))
 		{
 			return From;
 		}
@@ -770,14 +861,16 @@ const char16_t* TJsonReader<char16_t>::FindQuoteOrBackslash(const char16_t* From
 
 // One escape after its backslash. A \u escape gives the code unit its four digits spell; surrogates are
 // not paired up.
+template<class UnitType>
 bool TJsonReader<char16_t>::ReadEscape()
 {
-	if (IsAtEnd())
+	auto& At = Source<UnitType>();
+	if (IsAtEnd<UnitType>())
 	{
 		SetError(u"String Token Abruptly Ended.");
 		return false;
 	}
-	const char16_t Character = *Cursor++;
+	const char16_t Character = *At.Cursor++;
 	switch (Character)
 	{
 	case u'u':
@@ -785,12 +878,12 @@ bool TJsonReader<char16_t>::ReadEscape()
 		uint32 Unit = 0;
 		for (int32 Index = 0; Index < 4; ++Index)
 		{
-			if (IsAtEnd())
+			if (IsAtEnd<UnitType>())
 			{
 				SetError(u"String Token Abruptly Ended.");
 				return false;
 			}
-			const int32 DigitValue = HexDigitValue(*Cursor++);
+			const int32 DigitValue = HexDigitValue(*At.Cursor++);
 			if (DigitValue < 0)
 			{
 				SetError(u"Invalid Hexadecimal digit parsed.");
@@ -829,39 +922,43 @@ bool TJsonReader<char16_t>::ReadEscape()
 
 // Indentation comes in runs of spaces, taken four at a time while they last; the NUL after the text ends
 // a run at the end.
+template<class UnitType>
 void TJsonReader<char16_t>::SkipSpaces()
 {
-	constexpr uint64 FourSpaces = 0x0020002000200020u;
-	const char16_t* Next = Cursor;
-	while (End - Next >= 4)
+	using FLanes = TLanes<UnitType>;
+	constexpr uint64 Spaces = FLanes::Ones * u' ';
+	auto& At = Source<UnitType>();
+	const UnitType* Next = At.Cursor;
+	while (At.End - Next >= FLanes::Count)
 	{
-		uint64 Lanes = 0;
-		std::memcpy(&Lanes, Next, sizeof(Lanes));
-		if (Lanes != FourSpaces)
+		const uint64 Word = FLanes::Load(Next);
+		if (Word != Spaces)
 		{
 			// The first lane that is not a space ends the run.
-			Next += std::countr_zero(Lanes ^ FourSpaces) / 16;
-			Cursor = Next;
+			Next += std::countr_zero(Word ^ Spaces) / (8 * int32(sizeof(UnitType)));
+			At.Cursor = Next;
 			return;
 		}
-		Next += 4;
+		Next += FLanes::Count;
 	}
 	while (*Next == u' ')
 	{
 		++Next;
 	}
-	Cursor = Next;
+	At.Cursor = Next;
 }
 
+template<class UnitType>
 bool TJsonReader<char16_t>::SkipWhiteSpace()
 {
-	for (; !IsAtEnd(); ++Cursor)
+	auto& At = Source<UnitType>();
+	for (; !IsAtEnd<UnitType>(); ++At.Cursor)
 	{
-		const char16_t Character = *Cursor;
+		const char16_t Character = *At.Cursor;
 		if (Character == u'\n')
 		{
 			++Line;
-			LineStart = Cursor + 1;
+			At.LineStart = At.Cursor + 1;
 		}
 		else if (Character != u' ' && Character != u'\t' && Character != u'\r')
 		{
@@ -871,13 +968,31 @@ bool TJsonReader<char16_t>::SkipWhiteSpace()
 	return true;
 }
 
+// Text whose characters are all below U+0100 is kept as one byte per character, half the memory of the
+// 16-bit copy; the reader reads either form alike.
 FJsonStringReader::FJsonStringReader(const FString& JsonText)
-	: SourceText(JsonText)
 {
-	if (!SourceText.IsEmpty())
+	const int32 Length = JsonText.Len();
+	if (Length == 0)
 	{
-		SetSource(SourceText.GetChars(), SourceText.Len());
+		return;
 	}
+	const char16_t* Characters = JsonText.GetChars();
+	const bool bNarrow = std::all_of(Characters, Characters + Length, [](char16_t Character) { return Character < 0x100; });
+	if (!bNarrow)
+	{
+		SourceText = JsonText;
+		SetSource(SourceText.GetChars(), Length);
+		return;
+	}
+	NarrowSourceText.SetNumUninitialized(Length + 1);
+	uint8* Narrowed = NarrowSourceText.GetData();
+	for (int32 Index = 0; Index < Length; ++Index)
+	{
+		Narrowed[Index] = uint8(Characters[Index]);
+	}
+	Narrowed[Length] = 0;
+	SetSource(Narrowed, Length);
 }
 
 FJsonStringReader::~FJsonStringReader() = default;

@@ -74,9 +74,10 @@ protected:
 	TJsonReader();
 
 	// Reads Length characters from Text, which must stay unchanged while the reader lives and be followed
-	// by a NUL (Text[Length] == 0), as an FString's characters are. A null Text leaves the reader without
-	// a source.
+	// by a NUL (Text[Length] == 0), as an FString's characters are. The 8-bit form reads each unit as the
+	// character of the same value (U+0000 to U+00FF).
 	void SetSource(const char16_t* Text, int32 Length);
+	void SetSource(const uint8* Text, int32 Length);
 
 private:
 	// The deserializer takes names and texts over from the reader instead of copying them. Each Take
@@ -87,27 +88,60 @@ private:
 	FString TakeNumberText();
 	static FString TakeText(const FString& Text, FString& OwnText);
 
-	bool ReadRootStep();
-	bool ReadArrayStep();
-	bool ReadObjectStep();
-	bool ReadToken();
-	bool ReadTokenExpecting(char16_t Separator, EJsonToken Token);
-	bool ReadCloser(EJsonToken Token, EJson Kind);
-	bool ReadWord();
-	bool ReadNumber();
-	bool ReadNumberByStates();
-	bool ReadString();
-	bool ReadEscapedString();
-	const char16_t* FindQuoteOrBackslash(const char16_t* From) const;
-	bool ReadEscape();
-	void SkipSpaces();
-	bool SkipWhiteSpace();
-	void SetError(const char16_t* Message);
+	// Where reading stands in a source of UnitType units: the next unit, the end, the first unit of the
+	// current line, and the first unit of the last number token.
+	template<class UnitType>
+	struct TSourcePosition
+	{
+		const UnitType* Cursor = nullptr;
+		const UnitType* End = nullptr;
+		const UnitType* LineStart = nullptr;
+		const UnitType* NumberText = nullptr;
+	};
 
+	template<class UnitType>
+	TSourcePosition<UnitType>& Source()
+	{
+		if constexpr (sizeof(UnitType) == 1)
+		{
+			return Narrow;
+		}
+		else
+		{
+			return Wide;
+		}
+	}
+
+	template<class UnitType>
+	const TSourcePosition<UnitType>& Source() const
+	{
+		return const_cast<TJsonReader*>(this)->Source<UnitType>();
+	}
+
+	template<class UnitType>
 	bool IsAtEnd() const
 	{
-		return Cursor == End;
+		return Source<UnitType>().Cursor == Source<UnitType>().End;
 	}
+
+	// The steps and tokens, for either form of the source.
+	template<class UnitType> bool AdvanceIn(EJsonReadEvent& OutEvent);
+	template<class UnitType> bool ReadRootStep();
+	template<class UnitType> bool ReadArrayStep();
+	template<class UnitType> bool ReadObjectStep();
+	template<class UnitType> bool ReadToken();
+	template<class UnitType> bool ReadTokenExpecting(char16_t Separator, EJsonToken Token);
+	template<class UnitType> bool ReadWord();
+	template<class UnitType> bool ReadNumber();
+	template<class UnitType> bool ReadNumberByStates();
+	template<class UnitType> bool ReadString();
+	template<class UnitType> bool ReadEscapedString();
+	template<class UnitType> const UnitType* FindQuoteOrBackslash(const UnitType* From) const;
+	template<class UnitType> bool ReadEscape();
+	template<class UnitType> void SkipSpaces();
+	template<class UnitType> bool SkipWhiteSpace();
+	bool ReadCloser(EJsonToken Token, EJson Kind);
+	void SetError(const char16_t* Message);
 
 	TArray<EJson> OpenContainers;
 	EJsonToken CurrentToken = EJsonToken::None;
@@ -122,12 +156,11 @@ private:
 	// Set by a closing bracket that popped a container of the other kind.
 	bool bMismatchedCloser = false;
 	mutable bool bNumberTextPending = false;
+	bool bHasSource = false;
+	bool bNarrowSource = false;
 
-	// The source: the next character, the end, and the first character of the current line.
-	const char16_t* Cursor = nullptr;
-	const char16_t* End = nullptr;
-	const char16_t* LineStart = nullptr;
-	const char16_t* NumberText = nullptr;
+	TSourcePosition<uint8> Narrow;
+	TSourcePosition<char16_t> Wide;
 	int32 NumberLength = 0;
 	// Decoded characters of a string with escapes, kept for the next one.
 	TArray<char16_t> DecodeBuffer;
@@ -143,5 +176,8 @@ public:
 	~FJsonStringReader() override;
 
 private:
+	// The reader's own copy of the text: one byte per character when every character is below U+0100,
+	// else the characters as they are.
+	TArray<uint8> NarrowSourceText;
 	FString SourceText;
 };

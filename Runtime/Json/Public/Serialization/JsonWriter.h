@@ -51,9 +51,8 @@ struct OSTRELLE_JSON_EXPORT FJsonWriterFormat
 	static int32 FormatEscape(uint32 Character, char16_t* OutText);
 
 	// Writes the "%.17g" text of Value into OutText (room for MaxNumberLength; the text itself is at most
-	// 24 characters long) and returns its length:
-	// 17 significant digits, plain notation unless the decimal exponent is below -4 or at least 17,
-	// trailing zeros and a trailing point removed. NaN and the infinities have no special case: they give
+	// 24 characters long) and returns its length: 17 significant digits, plain notation unless the
+	// decimal exponent is below -4 or at least 17, trailing zeros and a trailing point removed. NaN and the infinities have no special case: they give
 	// what that conversion gives ("nan", "-nan", "inf", "-inf"), which JSON readers reject.
 	static int32 FormatNumber(double Value, char16_t* OutText);
 
