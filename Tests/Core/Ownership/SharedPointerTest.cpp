@@ -64,6 +64,17 @@ namespace
 		int32 A;
 		int32 B;
 	};
+
+	// Too large for FMemory's small-block pool, so each block of it is one call to malloc.
+	struct FLargeTracked
+	{
+		explicit FLargeTracked(int32 InValue)
+			: Tracked(InValue)
+		{
+		}
+		FTrackedElement Tracked;
+		uint8 Payload[1024] = {};
+	};
 }
 
 TEST(SharedPointer, CountsFollowCopiesMovesAndResets)
@@ -102,14 +113,16 @@ TEST(SharedPointer, MakeSharedTakesOneAllocationAdoptionTwo)
 	static_assert(sizeof(TSharedPtr<FTrackedElement>) == 16 && sizeof(TSharedRef<FTrackedElement>) == 16);
 	static_assert(sizeof(TWeakPtr<FTrackedElement>) == 16 && sizeof(FSharedControlBlock) == 16);
 #if OSTRELLE_TEST_COUNTS_MALLOC
+	// The 16-byte control block of an adopted object comes from the small-block pool, not from malloc;
+	// a MakeShared block holding the large object and its counts is one malloc call.
 	FTrackedElementGuard Guard;
 	const int32 Before = GMallocCalls;
-	TSharedPtr<FTrackedElement> Made = MakeShared<FTrackedElement>(1);
+	TSharedPtr<FLargeTracked> Made = MakeShared<FLargeTracked>(1);
 	EXPECT_EQ(GMallocCalls - Before, 1);
-	TSharedPtr<FTrackedElement> Adopted(new FTrackedElement(2));
-	EXPECT_EQ(GMallocCalls - Before, 3);
-	TSharedPtr<FTrackedElement> Copy = Made;
-	EXPECT_EQ(GMallocCalls - Before, 3);
+	TSharedPtr<FLargeTracked> Adopted(new FLargeTracked(2));
+	EXPECT_EQ(GMallocCalls - Before, 2);
+	TSharedPtr<FLargeTracked> Copy = Made;
+	EXPECT_EQ(GMallocCalls - Before, 2);
 #else
 	GTEST_SKIP() << "malloc is the sanitizer's here";
 #endif

@@ -1,9 +1,25 @@
 #include "Memory/Memory.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <malloc.h>
+#include <new>
+#include <pthread.h>
 
 #include "Diagnostics/Assertion.h"
+#include "Memory/SmallBlockPool.h"
+
+// AddressSanitizer tracks only the blocks it hands out itself, so its builds bypass the pool.
+#if defined(__SANITIZE_ADDRESS__)
+#define OSTRELLE_MEMORY_USES_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OSTRELLE_MEMORY_USES_POOL 0
+#endif
+#endif
+#ifndef OSTRELLE_MEMORY_USES_POOL
+#define OSTRELLE_MEMORY_USES_POOL 1
+#endif
 
 namespace
 {
@@ -26,11 +42,116 @@ namespace
 		}
 		return Result;
 	}
+
+	void* MoveBlock(void* Original, size_t OldCount, size_t Count, uint32 Alignment)
+	{
+		void* Result = FMemory::Malloc(Count, Alignment);
+		std::memcpy(Result, Original, OldCount < Count ? OldCount : Count);
+		FMemory::Free(Original);
+		return Result;
+	}
+
+#if OSTRELLE_MEMORY_USES_POOL
+	bool IsPoolRequest(size_t Count, uint32 Alignment)
+	{
+		return Count <= FSmallBlockPool::MaxBlockSize && Alignment <= FMemory::DefaultAlignment;
+	}
+
+	// Kept out of line so that the check in front of it stays small enough to inline everywhere.
+	[[gnu::noinline]] FSmallBlockPool& CreateProcessPool();
+
+	// The process pool is never destroyed: blocks are still freed during static destruction, after any
+	// destructor of the pool would have run. Its first use may come before main, from any thread.
+	std::atomic<FSmallBlockPool*> GProcessPool = nullptr;
+
+	FSmallBlockPool& GetProcessPool()
+	{
+		FSmallBlockPool* Pool = GProcessPool.load(std::memory_order_acquire);
+		return Pool != nullptr ? *Pool : CreateProcessPool();
+	}
+
+	// A child of fork() must not inherit a pool mutex held by a thread that does not exist in it.
+	void LockPoolForFork() { GetProcessPool().LockAll(); }
+	void UnlockPoolAfterFork() { GetProcessPool().UnlockAll(); }
+
+	[[gnu::noinline]] FSmallBlockPool& CreateProcessPool()
+	{
+		alignas(FSmallBlockPool) static unsigned char Storage[sizeof(FSmallBlockPool)];
+		static FSmallBlockPool* const Pool = []
+		{
+			FSmallBlockPool* Created = new (Storage) FSmallBlockPool();
+			pthread_atfork(&LockPoolForFork, &UnlockPoolAfterFork, &UnlockPoolAfterFork);
+			GProcessPool.store(Created, std::memory_order_release);
+			return Created;
+		}();
+		return *Pool;
+	}
+
+	// Destroyed: the thread's cache went back to the pool at thread exit; calls made after that (from
+	// later thread-local or static destructors) go to the pool directly.
+	enum class EThreadCacheState : uint8
+	{
+		Unused,
+		Active,
+		Destroyed
+	};
+
+	// Plain data, so that reaching it needs no initialisation check and it outlives every destructor.
+	struct FThreadCacheSlot
+	{
+		FSmallBlockCache Cache;
+		EThreadCacheState State = EThreadCacheState::Unused;
+	};
+
+	// The initial-exec model reaches the slot at a fixed offset from the thread pointer instead of through
+	// a lookup call on every allocation. It costs a few hundred bytes of the static thread-local space
+	// that the C library keeps for libraries loaded at run time.
+	constinit thread_local __attribute__((tls_model("initial-exec"))) FThreadCacheSlot GThreadCacheSlot;
+
+	struct FThreadCacheReturn
+	{
+		bool bArmed = false;
+
+		~FThreadCacheReturn()
+		{
+			GetProcessPool().FlushCache(GThreadCacheSlot.Cache);
+			GThreadCacheSlot.State = EThreadCacheState::Destroyed;
+		}
+	};
+	thread_local FThreadCacheReturn GThreadCacheReturn;
+
+	FSmallBlockCache* GetThreadCache()
+	{
+		FThreadCacheSlot& Slot = GThreadCacheSlot;
+		if (Slot.State == EThreadCacheState::Active)
+		{
+			return &Slot.Cache;
+		}
+		if (Slot.State == EThreadCacheState::Destroyed)
+		{
+			return nullptr;
+		}
+		// The first touch constructs the returner, which registers its destructor for this thread's exit.
+		GThreadCacheReturn.bArmed = true;
+		Slot.State = EThreadCacheState::Active;
+		return &Slot.Cache;
+	}
+#endif
 }
 
 void* FMemory::Malloc(size_t Count, uint32 Alignment)
 {
 	OSTRELLE_CHECK((Alignment & (Alignment - 1)) == 0);
+#if OSTRELLE_MEMORY_USES_POOL
+	if (IsPoolRequest(Count, Alignment))
+	{
+		// A full pool returns null: the C library serves the rest.
+		if (void* Block = GetProcessPool().Allocate(Count, GetThreadCache()))
+		{
+			return Block;
+		}
+	}
+#endif
 	return AllocateAligned(Count == 0 ? 1 : Count, Alignment);
 }
 
@@ -46,6 +167,23 @@ void* FMemory::Realloc(void* Original, size_t Count, uint32 Alignment)
 		Free(Original);
 		return nullptr;
 	}
+#if OSTRELLE_MEMORY_USES_POOL
+	FSmallBlockPool& Pool = GetProcessPool();
+	if (Pool.Owns(Original))
+	{
+		const size_t OldCount = Pool.GetBlockSize(Original);
+		// A block already of the class the new size would take stays where it is.
+		if (IsPoolRequest(Count, Alignment) && FSmallBlockPool::GetClassSize(FSmallBlockPool::GetClassIndex(Count)) == OldCount)
+		{
+			return Original;
+		}
+		return MoveBlock(Original, OldCount, Count, Alignment);
+	}
+	if (IsPoolRequest(Count, Alignment))
+	{
+		return MoveBlock(Original, malloc_usable_size(Original), Count, Alignment);
+	}
+#endif
 	if (Alignment <= DefaultAlignment)
 	{
 		void* Result = std::realloc(Original, Count);
@@ -56,14 +194,29 @@ void* FMemory::Realloc(void* Original, size_t Count, uint32 Alignment)
 		return Result;
 	}
 	// realloc() does not keep a larger alignment: move by hand.
-	const size_t OldCount = malloc_usable_size(Original);
-	void* Result = AllocateAligned(Count, Alignment);
-	std::memcpy(Result, Original, OldCount < Count ? OldCount : Count);
-	std::free(Original);
-	return Result;
+	return MoveBlock(Original, malloc_usable_size(Original), Count, Alignment);
 }
 
 void FMemory::Free(void* Original)
 {
+#if OSTRELLE_MEMORY_USES_POOL
+	FSmallBlockPool& Pool = GetProcessPool();
+	if (Pool.Owns(Original))
+	{
+		Pool.Free(Original, GetThreadCache());
+		return;
+	}
+#endif
 	std::free(Original);
+}
+
+FMemoryPoolStats FMemory::GetPoolStats()
+{
+	FMemoryPoolStats Stats;
+#if OSTRELLE_MEMORY_USES_POOL
+	const FSmallBlockPool& Pool = GetProcessPool();
+	Stats.CommittedBytes = Pool.GetCommittedBytes();
+	Stats.PageBytes = Pool.GetPageBytes();
+#endif
+	return Stats;
 }

@@ -1,10 +1,22 @@
 // FMemory: the one allocator of the project. Every allocation of every library, including global
 // operator new and delete, goes through it. Thread-safe. Exhaustion is fatal: no call returns null.
+// Blocks of up to 512 bytes with the default alignment come from a size-class pool that keeps freed
+// memory for reuse and never returns it to the system; the rest comes from the C library. Builds
+// with AddressSanitizer send everything to the C library, so that the sanitizer sees every block.
 #pragma once
 
 #include <cstring>
 
 #include "CoreTypes.h"
+
+// Memory held by FMemory's pool, which the C library's statistics (mallinfo2) do not count.
+struct FMemoryPoolStats
+{
+	// Address space made accessible to the pool so far.
+	size_t CommittedBytes = 0;
+	// Bytes of the pages handed to size classes: blocks in use plus free blocks kept for reuse.
+	size_t PageBytes = 0;
+};
 
 struct OSTRELLE_CORE_EXPORT FMemory
 {
@@ -20,6 +32,9 @@ struct OSTRELLE_CORE_EXPORT FMemory
 
 	// Releases a block from Malloc or Realloc; null is ignored.
 	static void Free(void* Original);
+
+	// The pool's current size (zero when the pool is not in use).
+	static FMemoryPoolStats GetPoolStats();
 
 	static void* Memcpy(void* Destination, const void* Source, size_t Count) { return std::memcpy(Destination, Source, Count); }
 	static void* Memmove(void* Destination, const void* Source, size_t Count) { return std::memmove(Destination, Source, Count); }

@@ -1,0 +1,200 @@
+// FSmallBlockPool: the size-class pool behind FMemory for blocks of at most 512 bytes with alignment 16,
+// and FSmallBlockCache, the per-thread free lists in front of it. FMemory owns one pool for the whole
+// process; tests create their own and drive them directly. Thread-safe, except that a cache belongs to
+// one thread at a time.
+//
+// Design.
+// - Region: one range of address space reserved at construction (PROT_NONE, no swap reservation) and
+//   made accessible in 1 MiB steps as it fills, so "is this a pool block?" is one range check.
+// - Pages: the region is cut into 64 KiB pages, handed out in address order. Each page serves a single
+//   size class for life; a byte per page in a side table records the class, which gives a block's size
+//   from its address alone. Blocks inside a page lie at multiples of the class size (a multiple of 16)
+//   from the page start, so every block is 16-byte aligned.
+// - Free blocks: a free block's first word links to the next free block of its chain; the head of a
+//   chain kept by the pool uses its second word to link to the next chain. Every class is 16 bytes or
+//   more, so both words fit.
+// - Per class, the pool keeps under its own mutex a stack of free chains and the unused tail of its
+//   newest page. A cache takes a whole chain (or a fresh batch cut from the page) when its list runs
+//   dry, and gives a batch back as one chain when its list grows past two batches, so the mutex is
+//   taken once per batch, not once per block. No chain on the stack is longer than a batch, so a cache
+//   holds at most three batches of a class.
+// - A block may be freed by any thread: it joins the freeing thread's cache. FlushCache hands a whole
+//   cache back (at thread exit). Calls without a cache go to the pool under the mutex, one block at a
+//   time (a thread whose cache has already been destroyed).
+// - Memory is never returned to the OS: pages keep their class, free blocks wait for reuse. Destroying
+//   a pool releases its region at once, so every block must be dead by then.
+// - When the region is full, Allocate returns null and the caller falls back to another allocator.
+// - No allocation from inside: the pool's own bookkeeping lives in memory it maps itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+#include "CoreTypes.h"
+
+// A thread's free lists, one per size class. Plain data: a zeroed cache is an empty one, so it can live
+// in thread-local storage without a constructor. Give it back with FSmallBlockPool::FlushCache before it
+// goes away, or its blocks stay unused.
+struct FSmallBlockCache
+{
+	static constexpr uint32 ClassCount = 16;
+
+	// Count is a lower bound of the list's length, at most one batch below it: blocks that a refill
+	// brings are not counted, so that a refill need not walk its chain. It never goes below zero.
+	struct FList
+	{
+		void* Head = nullptr;
+		uint32 Count = 0;
+	};
+	FList Lists[ClassCount];
+};
+
+// The size classes. Kept outside the exported class, so that the library reaches them directly rather
+// than through its symbol table.
+namespace MemoryPrivate
+{
+	// A batch is about this many bytes of blocks: small classes move many blocks per trip to the pool,
+	// large ones few, so that a cache holds a bounded amount of memory per class.
+	inline constexpr size_t BatchBytes = size_t(8) << 10;
+
+	inline constexpr size_t ClassSizes[FSmallBlockCache::ClassCount] = {
+		16, 32, 48, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 448, 512};
+
+	// Entry N is the smallest class holding N granules of 16 bytes.
+	inline constexpr uint8 ClassOfGranule[] = {
+		0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 8, 9, 9, 10, 10, 11, 11,
+		12, 12, 12, 12, 13, 13, 13, 13, 14, 14, 14, 14, 15, 15, 15, 15};
+
+	// A cache gives a batch back to the pool once its list of a class holds this many blocks.
+	inline constexpr uint32 ReleaseCounts[FSmallBlockCache::ClassCount] = {
+		2 * BatchBytes / 16, 2 * BatchBytes / 32, 2 * BatchBytes / 48, 2 * BatchBytes / 64, 2 * BatchBytes / 80,
+		2 * BatchBytes / 96, 2 * BatchBytes / 112, 2 * BatchBytes / 128, 2 * BatchBytes / 160, 2 * BatchBytes / 192,
+		2 * BatchBytes / 224, 2 * BatchBytes / 256, 2 * BatchBytes / 320, 2 * BatchBytes / 384, 2 * BatchBytes / 448,
+		2 * BatchBytes / 512};
+}
+
+class OSTRELLE_CORE_EXPORT FSmallBlockPool
+{
+public:
+	static constexpr size_t MaxBlockSize = 512;
+	static constexpr size_t BlockAlignment = 16;
+	static constexpr size_t PageSize = size_t(64) << 10;
+	static constexpr size_t DefaultReserveBytes = size_t(64) << 30;
+	static_assert(sizeof(MemoryPrivate::ClassOfGranule) == MaxBlockSize / BlockAlignment + 1, "one class per granule count");
+
+	// Reserves ReserveBytes of address space (rounded down to whole pages). If the reservation fails,
+	// the pool holds no pages and every Allocate returns null.
+	explicit FSmallBlockPool(size_t ReserveBytes = DefaultReserveBytes);
+	~FSmallBlockPool();
+	FSmallBlockPool(const FSmallBlockPool&) = delete;
+	FSmallBlockPool& operator=(const FSmallBlockPool&) = delete;
+
+	// Class of a request of Count bytes, Count <= MaxBlockSize (0 takes the smallest class).
+	static uint32 GetClassIndex(size_t Count) { return MemoryPrivate::ClassOfGranule[(Count + BlockAlignment - 1) / BlockAlignment]; }
+	static size_t GetClassSize(uint32 ClassIndex) { return MemoryPrivate::ClassSizes[ClassIndex]; }
+
+	// True when Pointer lies in this pool's region (any block it handed out does).
+	bool Owns(const void* Pointer) const
+	{
+		return reinterpret_cast<uintptr_t>(Pointer) - reinterpret_cast<uintptr_t>(RegionBase) < ReservedBytes;
+	}
+
+	// Usable size of a block this pool handed out: its class size, at least the requested count.
+	size_t GetBlockSize(const void* Block) const { return GetClassSize(GetBlockClass(Block)); }
+
+	// A block of at least Count bytes (Count <= MaxBlockSize), 16-byte aligned; null when the region is
+	// full. Takes from Cache when given, otherwise from the pool under its mutex.
+	void* Allocate(size_t Count, FSmallBlockCache* Cache)
+	{
+		const uint32 ClassIndex = GetClassIndex(Count);
+		if (Cache != nullptr)
+		{
+			FSmallBlockCache::FList& List = Cache->Lists[ClassIndex];
+			if (void* Block = List.Head)
+			{
+				void* Next = NextInChain(Block);
+				List.Head = Next;
+				List.Count -= List.Count != 0;
+				// Freed blocks lie scattered after a few rounds of building and freeing: fetching the
+				// next one now hides its cache miss behind the caller's work.
+				__builtin_prefetch(Next, 1);
+				return Block;
+			}
+			return RefillAndAllocate(List, ClassIndex);
+		}
+		return AllocateUncached(ClassIndex);
+	}
+
+	// Releases a block this pool handed out (any thread may release it). Joins Cache when given.
+	void Free(void* Block, FSmallBlockCache* Cache)
+	{
+		const uint32 ClassIndex = GetBlockClass(Block);
+		if (Cache != nullptr)
+		{
+			FSmallBlockCache::FList& List = Cache->Lists[ClassIndex];
+			NextInChain(Block) = List.Head;
+			List.Head = Block;
+			if (++List.Count >= MemoryPrivate::ReleaseCounts[ClassIndex])
+			{
+				ReleaseBatch(List, ClassIndex);
+			}
+			return;
+		}
+		PushChain(ClassIndex, Block, Block);
+	}
+
+	// Hands every block of Cache back to the pool; Cache is empty afterwards.
+	void FlushCache(FSmallBlockCache& Cache);
+
+	// Bytes of the region made accessible so far, and bytes of the pages handed to size classes.
+	size_t GetCommittedBytes() const;
+	size_t GetPageBytes() const;
+
+	// The pool's mutexes, for fork handlers: a child must not inherit one held by another thread.
+	void LockAll();
+	void UnlockAll();
+
+private:
+	static constexpr uint32 GetBatchCount(uint32 ClassIndex) { return MemoryPrivate::ReleaseCounts[ClassIndex] / 2; }
+
+	struct alignas(64) FClassState
+	{
+		std::mutex Mutex;
+		void* Chains = nullptr;
+		char* PageCursor = nullptr;
+		char* PageEnd = nullptr;
+	};
+
+	static void*& NextInChain(void* Block) { return *static_cast<void**>(Block); }
+	static void*& NextChain(void* ChainHead) { return static_cast<void**>(ChainHead)[1]; }
+
+	uint32 GetBlockClass(const void* Block) const
+	{
+		return PageClasses[(static_cast<const char*>(Block) - RegionBase) / PageSize];
+	}
+
+	void* RefillAndAllocate(FSmallBlockCache::FList& List, uint32 ClassIndex);
+	void ReleaseBatch(FSmallBlockCache::FList& List, uint32 ClassIndex);
+	void* AllocateUncached(uint32 ClassIndex);
+	void PushChain(uint32 ClassIndex, void* Head, void* Tail);
+	// Pushes the first MaxCount blocks of the list at Head (fewer if it is shorter) as one chain;
+	// returns the rest of the list.
+	void* PushLeadingBlocks(uint32 ClassIndex, void* Head, uint32 MaxCount);
+	// Cuts up to MaxCount blocks from the class's page (taking a new page when it is used up), linked as
+	// a chain; returns its head, or null when the region is full. Called with the class mutex held.
+	void* CutBlocks(FClassState& State, uint32 ClassIndex, uint32 MaxCount);
+	char* TakePage(uint32 ClassIndex);
+
+	char* ReservationBase = nullptr;
+	char* RegionBase = nullptr;
+	size_t ReservedBytes = 0;
+	uint8* PageClasses = nullptr;
+	size_t PageTableBytes = 0;
+
+	mutable std::mutex RegionMutex;
+	size_t NextPage = 0;
+	size_t CommittedBytes = 0;
+
+	FClassState Classes[FSmallBlockCache::ClassCount];
+};

@@ -1,0 +1,206 @@
+#include "Memory/Memory.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "BlockPattern.h"
+
+namespace
+{
+	// Small, boundary, large and huge requests: the pool's and the C library's sides and the edge between.
+	const size_t RequestSizes[] = {0, 1, 15, 16, 17, 48, 255, 256, 257, 511, 512, 513, 4096, 100000, size_t(1) << 22};
+}
+
+TEST(Memory, EveryResultHasTheRequestedAlignmentAndItsWholeSize)
+{
+	const uint32 Alignments[] = {1, 2, 8, 16, 32, 64, 256, 4096};
+	std::vector<void*> Blocks;
+	for (const size_t Count : RequestSizes)
+	{
+		for (const uint32 Alignment : Alignments)
+		{
+			void* Block = FMemory::Malloc(Count, Alignment);
+			ASSERT_NE(Block, nullptr);
+			EXPECT_TRUE(IsAligned(Block, Alignment < 16 ? 16 : Alignment)) << Count << " " << Alignment;
+			FillPattern(Block, Count, Blocks.size());
+			Blocks.push_back(Block);
+		}
+	}
+	size_t Index = 0;
+	for (const size_t Count : RequestSizes)
+	{
+		for (size_t Repeat = 0; Repeat < std::size(Alignments); ++Repeat, ++Index)
+		{
+			EXPECT_TRUE(HasPattern(Blocks[Index], Count, Index)) << Count;
+			FMemory::Free(Blocks[Index]);
+		}
+	}
+}
+
+TEST(Memory, SizeZeroGivesDistinctBlocksAndNullIsIgnored)
+{
+	std::set<void*> Blocks;
+	for (int32 Index = 0; Index < 100; ++Index)
+	{
+		EXPECT_TRUE(Blocks.insert(FMemory::Malloc(0)).second);
+	}
+	for (void* Block : Blocks)
+	{
+		FMemory::Free(Block);
+	}
+	FMemory::Free(nullptr);
+	void* Allocated = FMemory::Realloc(nullptr, 24);
+	ASSERT_NE(Allocated, nullptr);
+	EXPECT_EQ(FMemory::Realloc(Allocated, 0), nullptr);
+}
+
+// A block resized through a chain of sizes crossing the small/large edge both ways keeps its contents.
+TEST(Memory, ReallocKeepsContentsAcrossThePoolEdge)
+{
+	const size_t Chain[] = {1, 16, 17, 40, 48, 512, 513, 100000, 300, 8, 600, 512, 2, 1 << 20, 64, 0};
+	for (const uint32 Alignment : {16u, 64u})
+	{
+		void* Block = nullptr;
+		size_t Count = 0;
+		uint64 Seed = 1;
+		for (const size_t NewCount : Chain)
+		{
+			Block = FMemory::Realloc(Block, NewCount, Alignment);
+			if (NewCount == 0)
+			{
+				EXPECT_EQ(Block, nullptr);
+				break;
+			}
+			ASSERT_NE(Block, nullptr);
+			EXPECT_TRUE(IsAligned(Block, Alignment)) << NewCount;
+			EXPECT_TRUE(HasPattern(Block, Count < NewCount ? Count : NewCount, Seed)) << Count << " to " << NewCount;
+			++Seed;
+			FillPattern(Block, NewCount, Seed);
+			Count = NewCount;
+		}
+	}
+}
+
+TEST(Memory, ReallocWithinAClassKeepsTheBlock)
+{
+	void* Block = FMemory::Malloc(40);
+	FillPattern(Block, 40, 5);
+	void* Grown = FMemory::Realloc(Block, 45);
+	EXPECT_TRUE(HasPattern(Grown, 40, 5));
+	FMemory::Free(Grown);
+}
+
+// Blocks allocated on one thread and freed on another, by threads that then exit (returning their
+// caches), while the memory keeps its contents.
+TEST(Memory, BlocksMoveBetweenThreads)
+{
+	constexpr int32 ThreadCount = 8;
+	constexpr int32 BlocksPerThread = 20000;
+	std::vector<std::vector<void*>> Made(ThreadCount);
+	std::vector<std::thread> Threads;
+	for (int32 ThreadIndex = 0; ThreadIndex < ThreadCount; ++ThreadIndex)
+	{
+		Threads.emplace_back([&Made, ThreadIndex]
+			{
+				for (int32 Index = 0; Index < BlocksPerThread; ++Index)
+				{
+					const size_t Count = size_t(Index % 600);
+					void* Block = FMemory::Malloc(Count);
+					FillPattern(Block, Count, uint64(ThreadIndex) * BlocksPerThread + Index);
+					Made[ThreadIndex].push_back(Block);
+				}
+			});
+	}
+	for (std::thread& Thread : Threads)
+	{
+		Thread.join();
+	}
+	std::atomic<int32> Corrupted = 0;
+	Threads.clear();
+	for (int32 ThreadIndex = 0; ThreadIndex < ThreadCount; ++ThreadIndex)
+	{
+		// Each thread frees another thread's blocks.
+		Threads.emplace_back([&Made, &Corrupted, ThreadIndex]
+			{
+				const int32 Owner = (ThreadIndex + 1) % ThreadCount;
+				for (int32 Index = 0; Index < BlocksPerThread; ++Index)
+				{
+					void* Block = Made[Owner][Index];
+					if (!HasPattern(Block, size_t(Index % 600), uint64(Owner) * BlocksPerThread + Index))
+					{
+						++Corrupted;
+					}
+					FMemory::Free(Block);
+				}
+			});
+	}
+	for (std::thread& Thread : Threads)
+	{
+		Thread.join();
+	}
+	EXPECT_EQ(Corrupted.load(), 0);
+}
+
+namespace
+{
+	// Frees and allocates from its destructor, which may run after the thread's cache has gone back to
+	// the pool; constructed before the thread's first allocation, it is destroyed after the cache.
+	struct FLateUser
+	{
+		void* Block = nullptr;
+		~FLateUser()
+		{
+			FMemory::Free(Block);
+			FMemory::Free(FMemory::Malloc(32));
+		}
+	};
+	thread_local FLateUser GLateUser;
+
+	// Allocated during static initialisation, freed during static destruction.
+	struct FStaticUser
+	{
+		void* Block = FMemory::Malloc(64);
+		~FStaticUser() { FMemory::Free(Block); }
+	};
+	FStaticUser GStaticUser;
+}
+
+TEST(Memory, AllocationsAfterThreadCacheDestructionStillWork)
+{
+	std::thread Thread([]
+		{
+			FLateUser& User = GLateUser;
+			User.Block = FMemory::Malloc(24);
+			FMemory::Free(FMemory::Malloc(24));
+		});
+	Thread.join();
+	EXPECT_NE(GStaticUser.Block, nullptr);
+}
+
+TEST(Memory, PoolStatsGrowWithSmallBlocks)
+{
+#if defined(__SANITIZE_ADDRESS__)
+	GTEST_SKIP() << "sanitizer builds do not use the pool";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+	GTEST_SKIP() << "sanitizer builds do not use the pool";
+#endif
+#endif
+	std::vector<void*> Blocks;
+	for (int32 Index = 0; Index < 100000; ++Index)
+	{
+		Blocks.push_back(FMemory::Malloc(48));
+	}
+	const FMemoryPoolStats After = FMemory::GetPoolStats();
+	// Blocks in use lie in pages handed to their class.
+	EXPECT_GE(After.PageBytes, Blocks.size() * 48);
+	EXPECT_LE(After.PageBytes, After.CommittedBytes);
+	for (void* Block : Blocks)
+	{
+		FMemory::Free(Block);
+	}
+}

@@ -1,0 +1,298 @@
+#include "../../../Runtime/EngineServices/Core/Private/Memory/SmallBlockPool.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <random>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "BlockPattern.h"
+
+// The pool is driven directly here, so these tests cover it in every build, sanitizers included.
+namespace
+{
+	constexpr size_t TestReserveBytes = size_t(256) << 20;
+
+	// Request sizes at and around every class boundary.
+	std::vector<size_t> BoundarySizes()
+	{
+		std::vector<size_t> Sizes = {0, 1};
+		for (uint32 ClassIndex = 0; ClassIndex < FSmallBlockCache::ClassCount; ++ClassIndex)
+		{
+			const size_t Size = FSmallBlockPool::GetClassSize(ClassIndex);
+			Sizes.push_back(Size - 1);
+			Sizes.push_back(Size);
+			if (Size < FSmallBlockPool::MaxBlockSize)
+			{
+				Sizes.push_back(Size + 1);
+			}
+		}
+		return Sizes;
+	}
+}
+
+TEST(SmallBlockPool, EveryRequestTakesTheSmallestClassThatHoldsIt)
+{
+	for (size_t Count = 0; Count <= FSmallBlockPool::MaxBlockSize; ++Count)
+	{
+		const uint32 ClassIndex = FSmallBlockPool::GetClassIndex(Count);
+		ASSERT_LT(ClassIndex, FSmallBlockCache::ClassCount) << Count;
+		const size_t Size = FSmallBlockPool::GetClassSize(ClassIndex);
+		EXPECT_GE(Size, Count) << Count;
+		EXPECT_EQ(Size % FSmallBlockPool::BlockAlignment, 0u) << Count;
+		if (ClassIndex > 0)
+		{
+			EXPECT_LT(FSmallBlockPool::GetClassSize(ClassIndex - 1), Count) << Count;
+		}
+	}
+	EXPECT_EQ(FSmallBlockPool::GetClassSize(FSmallBlockCache::ClassCount - 1), FSmallBlockPool::MaxBlockSize);
+}
+
+TEST(SmallBlockPool, BoundarySizedBlocksAreAlignedOwnedAndDisjoint)
+{
+	FSmallBlockPool Pool(TestReserveBytes);
+	FSmallBlockCache Cache;
+	struct FLive
+	{
+		void* Block;
+		size_t Count;
+	};
+	std::vector<FLive> Live;
+	for (int32 Round = 0; Round < 50; ++Round)
+	{
+		for (const size_t Count : BoundarySizes())
+		{
+			void* Block = Pool.Allocate(Count, Round % 5 == 0 ? nullptr : &Cache);
+			ASSERT_NE(Block, nullptr);
+			EXPECT_TRUE(Pool.Owns(Block));
+			EXPECT_TRUE(IsAligned(Block, 16)) << Count;
+			EXPECT_EQ(Pool.GetBlockSize(Block), FSmallBlockPool::GetClassSize(FSmallBlockPool::GetClassIndex(Count)));
+			// The whole usable size belongs to the caller.
+			FillPattern(Block, Pool.GetBlockSize(Block), Live.size());
+			Live.push_back({Block, Pool.GetBlockSize(Block)});
+		}
+	}
+	for (size_t Index = 0; Index < Live.size(); ++Index)
+	{
+		ASSERT_TRUE(HasPattern(Live[Index].Block, Live[Index].Count, Index)) << Index;
+		Pool.Free(Live[Index].Block, Index % 3 == 0 ? nullptr : &Cache);
+	}
+	Pool.FlushCache(Cache);
+	int32 Outside = 0;
+	EXPECT_FALSE(Pool.Owns(&Outside));
+	EXPECT_FALSE(Pool.Owns(nullptr));
+}
+
+TEST(SmallBlockPool, FlushedBlocksServeAnotherCacheWithoutNewPages)
+{
+	FSmallBlockPool Pool(TestReserveBytes);
+	constexpr int32 BlockCount = 20000;
+	{
+		FSmallBlockCache First;
+		std::vector<void*> Blocks;
+		for (int32 Index = 0; Index < BlockCount; ++Index)
+		{
+			Blocks.push_back(Pool.Allocate(48, &First));
+		}
+		for (void* Block : Blocks)
+		{
+			Pool.Free(Block, &First);
+		}
+		Pool.FlushCache(First);
+		for (const FSmallBlockCache::FList& List : First.Lists)
+		{
+			EXPECT_EQ(List.Head, nullptr);
+			EXPECT_EQ(List.Count, 0u);
+		}
+	}
+	const size_t PageBytes = Pool.GetPageBytes();
+	EXPECT_GE(PageBytes, BlockCount * size_t(48));
+	EXPECT_LE(Pool.GetPageBytes(), Pool.GetCommittedBytes());
+	FSmallBlockCache Second;
+	std::set<void*> Distinct;
+	for (int32 Index = 0; Index < BlockCount; ++Index)
+	{
+		EXPECT_TRUE(Distinct.insert(Pool.Allocate(40, &Second)).second) << Index;
+	}
+	EXPECT_EQ(Pool.GetPageBytes(), PageBytes);
+	Pool.FlushCache(Second);
+}
+
+// A cache keeps only a few batches of what its thread frees; the rest serves other caches at once.
+TEST(SmallBlockPool, FreedBlocksBeyondAFewBatchesServeOtherCaches)
+{
+	FSmallBlockPool Pool(TestReserveBytes);
+	constexpr int32 BlockCount = 100000;
+	FSmallBlockCache Freeing;
+	std::vector<void*> Blocks;
+	for (int32 Index = 0; Index < BlockCount; ++Index)
+	{
+		Blocks.push_back(Pool.Allocate(64, &Freeing));
+	}
+	for (void* Block : Blocks)
+	{
+		Pool.Free(Block, &Freeing);
+	}
+	const size_t PageBytes = Pool.GetPageBytes();
+	FSmallBlockCache Other;
+	for (int32 Index = 0; Index < BlockCount; ++Index)
+	{
+		Blocks[Index] = Pool.Allocate(64, &Other);
+	}
+	// Three batches of 8 KiB fit in one page.
+	EXPECT_LE(Pool.GetPageBytes(), PageBytes + FSmallBlockPool::PageSize);
+	for (void* Block : Blocks)
+	{
+		Pool.Free(Block, &Other);
+	}
+	Pool.FlushCache(Other);
+	Pool.FlushCache(Freeing);
+}
+
+TEST(SmallBlockPool, FullRegionReturnsNullUntilBlocksAreFreed)
+{
+	FSmallBlockPool Pool(2 * FSmallBlockPool::PageSize);
+	FSmallBlockCache Cache;
+	std::vector<void*> Blocks;
+	while (void* Block = Pool.Allocate(256, &Cache))
+	{
+		Blocks.push_back(Block);
+	}
+	EXPECT_EQ(Blocks.size(), 2 * FSmallBlockPool::PageSize / 256);
+	EXPECT_EQ(Pool.Allocate(16, &Cache), nullptr);
+	EXPECT_EQ(Pool.Allocate(16, nullptr), nullptr);
+	Pool.Free(Blocks.back(), nullptr);
+	EXPECT_EQ(Pool.Allocate(250, nullptr), Blocks.back());
+}
+
+TEST(SmallBlockPool, FailedReservationLeavesAnEmptyPool)
+{
+	FSmallBlockPool Pool(FSmallBlockPool::PageSize - 1);
+	EXPECT_EQ(Pool.Allocate(16, nullptr), nullptr);
+	EXPECT_FALSE(Pool.Owns(nullptr));
+	EXPECT_EQ(Pool.GetCommittedBytes(), 0u);
+}
+
+// Threads hand blocks to each other through a shared queue; each frees what it receives into its own
+// cache, so blocks of every class move between caches and back through the pool.
+TEST(SmallBlockPool, BlocksFreedByOtherThreadsAreReused)
+{
+	FSmallBlockPool Pool(TestReserveBytes);
+	constexpr int32 ThreadCount = 8;
+	constexpr int32 BlocksPerThread = 40000;
+	struct FHanded
+	{
+		void* Block;
+		size_t Count;
+		uint64 Seed;
+	};
+	std::mutex QueueMutex;
+	std::vector<FHanded> Queue;
+	std::vector<int32> Corrupted(ThreadCount, 0);
+	auto Worker = [&](int32 ThreadIndex)
+	{
+		FSmallBlockCache Cache;
+		std::mt19937 Random(static_cast<uint32>(ThreadIndex));
+		for (int32 Step = 0; Step < BlocksPerThread; ++Step)
+		{
+			const size_t Count = Random() % (FSmallBlockPool::MaxBlockSize + 1);
+			const uint64 Seed = uint64(ThreadIndex) << 32 | uint32(Step);
+			void* Block = Pool.Allocate(Count, &Cache);
+			FillPattern(Block, Count, Seed);
+			FHanded Received = {nullptr, 0, 0};
+			{
+				std::lock_guard<std::mutex> Lock(QueueMutex);
+				Queue.push_back({Block, Count, Seed});
+				if (Queue.size() > 64)
+				{
+					const size_t Pick = Random() % Queue.size();
+					Received = Queue[Pick];
+					Queue[Pick] = Queue.back();
+					Queue.pop_back();
+				}
+			}
+			if (Received.Block != nullptr)
+			{
+				Corrupted[ThreadIndex] += HasPattern(Received.Block, Received.Count, Received.Seed) ? 0 : 1;
+				Pool.Free(Received.Block, &Cache);
+			}
+		}
+		Pool.FlushCache(Cache);
+	};
+	std::vector<std::thread> Threads;
+	for (int32 ThreadIndex = 0; ThreadIndex < ThreadCount; ++ThreadIndex)
+	{
+		Threads.emplace_back(Worker, ThreadIndex);
+	}
+	for (std::thread& Thread : Threads)
+	{
+		Thread.join();
+	}
+	for (int32 ThreadIndex = 0; ThreadIndex < ThreadCount; ++ThreadIndex)
+	{
+		EXPECT_EQ(Corrupted[ThreadIndex], 0) << ThreadIndex;
+	}
+	for (const FHanded& Left : Queue)
+	{
+		EXPECT_TRUE(HasPattern(Left.Block, Left.Count, Left.Seed));
+		Pool.Free(Left.Block, nullptr);
+	}
+	// At most a few hundred blocks were alive at once: reuse keeps the pool to a handful of pages per
+	// class and thread, far below the 320000 blocks allocated in total.
+	EXPECT_LT(Pool.GetPageBytes(), size_t(ThreadCount) * FSmallBlockCache::ClassCount * 2 * FSmallBlockPool::PageSize);
+}
+
+// Random allocations and frees, with and without a cache, checked against a model of the live blocks.
+TEST(SmallBlockPool, RandomOperationsMatchTheShadowModel)
+{
+	FSmallBlockPool Pool(TestReserveBytes);
+	FSmallBlockCache Cache;
+	struct FShadow
+	{
+		void* Block;
+		size_t Count;
+		uint64 Seed;
+	};
+	std::vector<FShadow> Live;
+	std::mt19937_64 Random(2024);
+	constexpr int32 OperationCount = 2000000;
+	int32 Mismatches = 0;
+	for (int32 Operation = 0; Operation < OperationCount; ++Operation)
+	{
+		const uint64 Roll = Random();
+		// Drifts between a nearly empty and a well filled pool, so pages fill, drain and refill.
+		const size_t Target = (Operation / 100000) % 2 == 0 ? 20000 : 200;
+		const bool bAllocate = Live.empty() || (Live.size() < Target ? Roll % 4 != 0 : Roll % 4 == 0);
+		FSmallBlockCache* UsedCache = (Roll >> 8) % 16 == 0 ? nullptr : &Cache;
+		if (bAllocate)
+		{
+			// Mostly value-sized requests, the full range now and then.
+			const size_t Count = (Roll >> 16) % 4 == 0 ? (Roll >> 24) % (FSmallBlockPool::MaxBlockSize + 1) : 24 + (Roll >> 24) % 41;
+			void* Block = Pool.Allocate(Count, UsedCache);
+			ASSERT_NE(Block, nullptr);
+			ASSERT_GE(Pool.GetBlockSize(Block), Count);
+			FillPattern(Block, Count, uint64(Operation));
+			Live.push_back({Block, Count, uint64(Operation)});
+		}
+		else
+		{
+			const size_t Pick = (Roll >> 16) % Live.size();
+			const FShadow Shadow = Live[Pick];
+			Mismatches += HasPattern(Shadow.Block, Shadow.Count, Shadow.Seed) ? 0 : 1;
+			Pool.Free(Shadow.Block, UsedCache);
+			Live[Pick] = Live.back();
+			Live.pop_back();
+		}
+	}
+	EXPECT_EQ(Mismatches, 0);
+	std::set<void*> Distinct;
+	for (const FShadow& Shadow : Live)
+	{
+		EXPECT_TRUE(HasPattern(Shadow.Block, Shadow.Count, Shadow.Seed));
+		EXPECT_TRUE(Distinct.insert(Shadow.Block).second);
+		Pool.Free(Shadow.Block, &Cache);
+	}
+	Pool.FlushCache(Cache);
+}
