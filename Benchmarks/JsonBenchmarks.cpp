@@ -33,6 +33,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "Memory/Memory.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "Serialization/JsonWriter.h"
@@ -267,10 +268,12 @@ namespace
 		}
 	}
 
-	size_t HeapInUse()
+	// Bytes held for blocks: the C library's heap in use and the pages of FMemory's pool, which serves the
+	// small blocks of both libraries.
+	size_t HeldBytes()
 	{
 		const struct mallinfo2 Info = mallinfo2();
-		return Info.uordblks + Info.hblkhd;
+		return Info.uordblks + Info.hblkhd + FMemory::GetPoolStats().PageBytes;
 	}
 
 	size_t StatusKilobytes(const char* Field)
@@ -296,8 +299,9 @@ namespace
 
 	constexpr const char* MemoryChildOption = "--memory-child=";
 
-	// In the measuring process, of one library on one document: the heap the live document holds, and the
-	// growth of peak resident memory while parsing, from a peak reset just before.
+	// In the measuring process, of one library on one document: the memory held for the live document
+	// (blocks from the C library and pool pages), and the growth of peak resident memory while parsing,
+	// from a peak reset just before.
 	FMemoryUse MeasureHere(const FBenchDocument& Document, bool bOurs)
 	{
 		malloc_trim(0);
@@ -309,21 +313,18 @@ namespace
 			close(ClearRefs);
 		}
 		const size_t ResidentBefore = StatusKilobytes("VmRSS") * 1024;
-		const size_t HeapBefore = HeapInUse();
-		FMemoryUse Use;
+		const size_t HeldBefore = HeldBytes();
+		auto Measure = [ResidentBefore, HeldBefore]
+		{
+			return FMemoryUse{HeldBytes() - HeldBefore, StatusKilobytes("VmHWM") * 1024 - ResidentBefore};
+		};
 		if (bOurs)
 		{
 			const TSharedPtr<FJsonObject> Object = ParseOstrelle(Document.Text);
-			Use.RetainedBytes = HeapInUse() - HeapBefore;
-			Use.PeakBytes = StatusKilobytes("VmHWM") * 1024 - ResidentBefore;
+			return Measure();
 		}
-		else
-		{
-			const nlohmann::json Parsed = nlohmann::json::parse(Document.Utf8);
-			Use.RetainedBytes = HeapInUse() - HeapBefore;
-			Use.PeakBytes = StatusKilobytes("VmHWM") * 1024 - ResidentBefore;
-		}
-		return Use;
+		const nlohmann::json Parsed = nlohmann::json::parse(Document.Utf8);
+		return Measure();
 	}
 
 	// Runs this program again for one measurement, so that the heap holds no memory freed by earlier work

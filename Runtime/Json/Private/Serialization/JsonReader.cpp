@@ -1,6 +1,5 @@
 #include "Serialization/JsonReader.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string_view>
@@ -969,7 +968,8 @@ bool TJsonReader<char16_t>::SkipWhiteSpace()
 }
 
 // Text whose characters are all below U+0100 is kept as one byte per character, half the memory of the
-// 16-bit copy; the reader reads either form alike.
+// 16-bit copy; the reader reads either form alike. The bytes are made in blocks, each looked at as a
+// whole first, so that a text with wider characters is found out early and copied as it is.
 FJsonStringReader::FJsonStringReader(const FString& JsonText)
 {
 	const int32 Length = JsonText.Len();
@@ -978,18 +978,28 @@ FJsonStringReader::FJsonStringReader(const FString& JsonText)
 		return;
 	}
 	const char16_t* Characters = JsonText.GetChars();
-	const bool bNarrow = std::all_of(Characters, Characters + Length, [](char16_t Character) { return Character < 0x100; });
-	if (!bNarrow)
-	{
-		SourceText = JsonText;
-		SetSource(SourceText.GetChars(), Length);
-		return;
-	}
 	NarrowSourceText.SetNumUninitialized(Length + 1);
 	uint8* Narrowed = NarrowSourceText.GetData();
-	for (int32 Index = 0; Index < Length; ++Index)
+	constexpr int32 BlockLength = 256;
+	for (int32 BlockStart = 0; BlockStart < Length; BlockStart += BlockLength)
 	{
-		Narrowed[Index] = uint8(Characters[Index]);
+		const int32 BlockEnd = BlockStart + BlockLength < Length ? BlockStart + BlockLength : Length;
+		char16_t Combined = 0;
+		for (int32 Index = BlockStart; Index < BlockEnd; ++Index)
+		{
+			Combined |= Characters[Index];
+		}
+		if (Combined >= 0x100)
+		{
+			NarrowSourceText.Empty();
+			SourceText = JsonText;
+			SetSource(SourceText.GetChars(), Length);
+			return;
+		}
+		for (int32 Index = BlockStart; Index < BlockEnd; ++Index)
+		{
+			Narrowed[Index] = uint8(Characters[Index]);
+		}
 	}
 	Narrowed[Length] = 0;
 	SetSource(Narrowed, Length);

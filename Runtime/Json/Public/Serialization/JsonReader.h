@@ -37,8 +37,10 @@ class TJsonReader;
 // Design note. The reader is a small state machine driven by the innermost open container: the root step
 // expects "{" or "[", the array step a comma or "]" between elements, the object step a comma or "}",
 // then a quoted name, a colon and a value. Tokens are read straight from the text, one character of look
-// ahead at most. The position is kept as the line and the start of that line, so the character position
-// is the distance from it: only line feeds outside strings start a line. A closing bracket of the other
+// ahead at most; runs of spaces and of string characters are scanned a machine word at a time. The
+// source is 16-bit units, or 8-bit units when every character is below U+0100 (half the memory); every
+// step is written once for both. The position is kept as the line and the start of that line, so the
+// character position is the distance from it: only line feeds outside strings start a line. A closing bracket of the other
 // kind than the innermost container ("[}", "{"a":]") is an error ("Mismatched closing token."), so no
 // event ever closes a container that it did not open.
 template<>
