@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Diagnostics/Log.h"
 #include "Diagnostics/LogCapture.h"
 #include "JsonObjectConverter.h"
 #include "Serialization/JsonSerializer.h"
@@ -50,13 +51,12 @@ namespace ExportTestSupport
 	// "Verbosity: message" for each line that reached LogJson, in order.
 	inline std::vector<std::string> LogJsonLines(const FLogCapture& Capture)
 	{
-		static const char* const VerbosityNames[] = {"NoLogging", "Fatal", "Error", "Warning", "Display", "Log", "Verbose", "VeryVerbose"};
 		std::vector<std::string> Lines;
 		for (const FLogRecord& Record : Capture.GetRecords())
 		{
 			if (Record.Category == u"LogJson")
 			{
-				Lines.push_back(std::string(VerbosityNames[static_cast<int>(Record.Verbosity)]) + ": " + Record.Message.ToUtf8());
+				Lines.push_back(FString(ToString(Record.Verbosity)).ToUtf8() + ": " + Record.Message.ToUtf8());
 			}
 		}
 		return Lines;

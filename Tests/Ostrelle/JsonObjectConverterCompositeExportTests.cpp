@@ -7,6 +7,7 @@
 #include "ExportTestSupport.h"
 #include "JsonObjectConverter.h"
 #include "JsonObjectWrapper.h"
+#include "MapKeyFixtures.h"
 #include "Objects/ObjectGlobals.h"
 #include "Properties/MapProperty.h"
 #include "Properties/Property.h"
@@ -14,6 +15,7 @@
 #include "Types/Class.h"
 
 using namespace ExportTestSupport;
+using namespace MapKeyFixtures;
 
 namespace
 {
@@ -53,43 +55,6 @@ namespace
 			Type.Name(u"TextExported").Package(TestPackage);
 			Type.Property(u"Value", &FTextExported::Value);
 		}
-	};
-
-	struct FKeyStruct
-	{
-		int32 A = 1;
-
-		bool operator==(const FKeyStruct&) const = default;
-		friend uint32 GetTypeHash(const FKeyStruct& Key) { return static_cast<uint32>(Key.A); }
-
-		static void DescribeType(TStructDescriber<FKeyStruct>& Type)
-		{
-			Type.Name(u"KeyStruct").Package(TestPackage);
-			Type.Property(u"A", &FKeyStruct::A);
-		}
-	};
-
-	// Writes no text: as a map key it has no key text unless its JSON value has a string form.
-	struct FSilentKey
-	{
-		int32 Id = 0;
-
-		bool ExportTextItem(FString&, const FSilentKey&, UObject*, int32, UObject*) const { return true; }
-		bool operator==(const FSilentKey&) const = default;
-		friend uint32 GetTypeHash(const FSilentKey& Key) { return static_cast<uint32>(Key.Id); }
-
-		static void DescribeType(TStructDescriber<FSilentKey>& Type)
-		{
-			Type.Name(u"SilentKey").Package(TestPackage);
-			Type.Property(u"Id", &FSilentKey::Id);
-		}
-	};
-
-	// Strings that differ in case are different keys of the map (but not of a JSON object).
-	struct FCaseSensitiveStringKeys
-	{
-		static uint32 GetKeyHash(const FString& Key) { return GetTypeHash(Key); }
-		static bool Matches(const FString& Left, const FString& Right) { return Left == Right; }
 	};
 
 	struct FInner

@@ -9,11 +9,13 @@
 #include "JsonLog.h"
 #include "JsonObjectConverter.h"
 #include "JsonObjectWrapper.h"
+#include "MapKeyFixtures.h"
 #include "Objects/ObjectGlobals.h"
 #include "Types/CoreStructs.h"
 #include "Types/Class.h"
 
 using namespace ExportTestSupport;
+using namespace MapKeyFixtures;
 
 namespace
 {
@@ -147,13 +149,6 @@ namespace
 		Type.Entry(u"Alpha", ETextKey::Alpha).Entry(u"ValueID", ETextKey::ValueID).Entry(u"VALUEId", ETextKey::VALUEId);
 	}
 
-	// Strings that differ in case are different keys of the map (but not of a JSON object).
-	struct FCaseSensitiveStringKeys
-	{
-		static uint32 GetKeyHash(const FString& Key) { return GetTypeHash(Key); }
-		static bool Matches(const FString& Left, const FString& Right) { return Left == Right; }
-	};
-
 	// Floating-point keys, hashed by their bits.
 	template<class T>
 	struct TFloatingKeys
@@ -216,36 +211,6 @@ namespace
 			Type.Name(u"SharedField").Package(TestPackage).Super<FSharedFieldBase>();
 			Type.Property(u"ID", &FSharedField::ID);
 			Type.Property(u"Inner", &FSharedField::Inner);
-		}
-	};
-
-	// A struct key without a string form (its text is "(A=...)"), and one whose text is empty.
-	struct FKeyStruct
-	{
-		int32 A = 1;
-
-		bool operator==(const FKeyStruct&) const = default;
-		friend uint32 GetTypeHash(const FKeyStruct& Key) { return static_cast<uint32>(Key.A); }
-
-		static void DescribeType(TStructDescriber<FKeyStruct>& Type)
-		{
-			Type.Name(u"TextKeyStruct").Package(TestPackage);
-			Type.Property(u"A", &FKeyStruct::A);
-		}
-	};
-
-	struct FSilentKey
-	{
-		int32 Id = 0;
-
-		bool ExportTextItem(FString&, const FSilentKey&, UObject*, int32, UObject*) const { return true; }
-		bool operator==(const FSilentKey&) const = default;
-		friend uint32 GetTypeHash(const FSilentKey& Key) { return static_cast<uint32>(Key.Id); }
-
-		static void DescribeType(TStructDescriber<FSilentKey>& Type)
-		{
-			Type.Name(u"TextSilentKey").Package(TestPackage);
-			Type.Property(u"Id", &FSilentKey::Id);
 		}
 	};
 

@@ -92,3 +92,88 @@ private:
 	ContainerType* Container;
 	int32 Index;
 };
+
+// The part of a typed façade over a slot-indexed core (FScriptSparseArray, FScriptSet) that does not
+// depend on how elements are added or found: value semantics, sizes, element access, clearing and
+// iteration in ascending slot order. Derived is the façade itself; it adds elements, provides
+// RemoveAt(Index) for the iterators, and reaches the members below through using-declarations.
+template<class Derived, class T, class CoreType>
+class TSlotContainer
+{
+public:
+	using ElementType = T;
+	using TIterator = TSlotIterator<Derived, T>;
+	using TConstIterator = TSlotIterator<const Derived, const T>;
+
+	TSlotContainer() = default;
+	TSlotContainer(const TSlotContainer& Other) { CopyFrom(Other); }
+	TSlotContainer(TSlotContainer&& Other) noexcept = default;
+	~TSlotContainer() { DestroyAll(); }
+
+	TSlotContainer& operator=(const TSlotContainer& Other)
+	{
+		if (this != &Other)
+		{
+			DestroyAll();
+			CopyFrom(Other);
+		}
+		return *this;
+	}
+
+	TSlotContainer& operator=(TSlotContainer&& Other) noexcept
+	{
+		if (this != &Other)
+		{
+			DestroyAll();
+			Core = std::move(Other.Core);
+		}
+		return *this;
+	}
+
+	int32 Num() const { return Core.Num(); }
+	bool IsEmpty() const { return Core.IsEmpty(); }
+	int32 GetMaxIndex() const { return Core.GetMaxIndex(); }
+	bool IsValidIndex(int32 Index) const { return Core.IsValidIndex(Index); }
+	int32 FindNextAllocatedIndex(int32 Index) const { return Core.FindNextAllocatedIndex(Index); }
+
+	// Destroys every element and keeps the memory.
+	void Reset()
+	{
+		DestroyAll();
+		Core.Reset();
+	}
+
+	// Destroys every element and leaves room for exactly Slack.
+	void Empty(int32 Slack = 0)
+	{
+		DestroyAll();
+		Core.Empty(Slack, Layout());
+	}
+
+	void Reserve(int32 Count) { Core.Reserve(Count, Layout()); }
+
+	TIterator CreateIterator() { return TIterator(AsDerived(), 0); }
+	TConstIterator CreateConstIterator() const { return TConstIterator(AsDerived(), 0); }
+	TIterator begin() { return TIterator(AsDerived(), 0); }
+	TIterator end() { return TIterator(AsDerived(), GetMaxIndex()); }
+	TConstIterator begin() const { return TConstIterator(AsDerived(), 0); }
+	TConstIterator end() const { return TConstIterator(AsDerived(), GetMaxIndex()); }
+
+protected:
+	friend TIterator;
+	friend TConstIterator;
+
+	static constexpr auto Layout() { return CoreType::GetLayout(sizeof(T), alignof(T)); }
+
+	T& ElementAt(int32 Index) { return *static_cast<T*>(Core.GetData(Index, Layout())); }
+	const T& ElementAt(int32 Index) const { return *static_cast<const T*>(Core.GetData(Index, Layout())); }
+
+	CoreType Core;
+
+private:
+	Derived& AsDerived() { return static_cast<Derived&>(*this); }
+	const Derived& AsDerived() const { return static_cast<const Derived&>(*this); }
+
+	void DestroyAll() { DestroyOccupiedSlots<T>(Core, Layout()); }
+	void CopyFrom(const TSlotContainer& Other) { CopyOccupiedSlots<T>(Core, Other.Core, Layout()); }
+};

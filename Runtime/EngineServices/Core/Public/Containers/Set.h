@@ -192,17 +192,19 @@ struct TSetElementKey<T, KeyTraits>
 	static const Type& Get(const T& Element) { return KeyTraits::GetElementKey(Element); }
 };
 
+// Iteration (begin/end, CreateIterator) runs in ascending slot order. Elements are mutable, but their
+// keys must not change.
 template<class T, class KeyTraits>
-class TSet
+class TSet : public TSlotContainer<TSet<T, KeyTraits>, T, FScriptSet>
 {
+	using FBase = TSlotContainer<TSet<T, KeyTraits>, T, FScriptSet>;
+	using FBase::Core;
+	using FBase::Layout;
 	using FElementKey = TSetElementKey<T, KeyTraits>;
-	static constexpr FScriptSetLayout Layout() { return FScriptSet::GetLayout(sizeof(T), alignof(T)); }
 
 public:
-	using ElementType = T;
 	using KeyType = typename FElementKey::Type;
-	using TIterator = TSlotIterator<TSet, T>;
-	using TConstIterator = TSlotIterator<const TSet, const T>;
+	using FBase::IsValidIndex;
 
 	TSet() = default;
 	TSet(std::initializer_list<T> Items)
@@ -212,35 +214,6 @@ public:
 			Add(Item);
 		}
 	}
-	TSet(const TSet& Other) { CopyFrom(Other); }
-	TSet(TSet&& Other) noexcept = default;
-	~TSet() { DestroyAll(); }
-
-	TSet& operator=(const TSet& Other)
-	{
-		if (this != &Other)
-		{
-			DestroyAll();
-			CopyFrom(Other);
-		}
-		return *this;
-	}
-
-	TSet& operator=(TSet&& Other) noexcept
-	{
-		if (this != &Other)
-		{
-			DestroyAll();
-			Core = std::move(Other.Core);
-		}
-		return *this;
-	}
-
-	int32 Num() const { return Core.Num(); }
-	bool IsEmpty() const { return Core.IsEmpty(); }
-	int32 GetMaxIndex() const { return Core.GetMaxIndex(); }
-	bool IsValidIndex(int32 Index) const { return Core.IsValidIndex(Index); }
-	int32 FindNextAllocatedIndex(int32 Index) const { return Core.FindNextAllocatedIndex(Index); }
 
 	// Adds Element, or assigns it to the stored element with the same key (which keeps its slot).
 	// Returns the element's slot index.
@@ -276,12 +249,12 @@ public:
 	T* Find(const KeyType& Key)
 	{
 		const int32 Index = FindIndex(Key);
-		return Index != INDEX_NONE ? &ElementAt(Index) : nullptr;
+		return Index != INDEX_NONE ? &this->ElementAt(Index) : nullptr;
 	}
 	const T* Find(const KeyType& Key) const
 	{
 		const int32 Index = FindIndex(Key);
-		return Index != INDEX_NONE ? &ElementAt(Index) : nullptr;
+		return Index != INDEX_NONE ? &this->ElementAt(Index) : nullptr;
 	}
 
 	bool Contains(const KeyType& Key) const { return FindIndex(Key) != INDEX_NONE; }
@@ -302,7 +275,7 @@ public:
 	void RemoveAt(int32 Index)
 	{
 		OSTRELLE_CHECK(IsValidIndex(Index));
-		ElementAt(Index).~T();
+		this->ElementAt(Index).~T();
 		Core.RemoveAt(Index, Layout());
 	}
 
@@ -310,29 +283,13 @@ public:
 	T& GetAt(int32 Index)
 	{
 		OSTRELLE_CHECK(IsValidIndex(Index));
-		return ElementAt(Index);
+		return this->ElementAt(Index);
 	}
 	const T& GetAt(int32 Index) const
 	{
 		OSTRELLE_CHECK(IsValidIndex(Index));
-		return ElementAt(Index);
+		return this->ElementAt(Index);
 	}
-
-	// Destroys every element and keeps the memory.
-	void Reset()
-	{
-		DestroyAll();
-		Core.Reset();
-	}
-
-	// Destroys every element and leaves room for exactly Slack.
-	void Empty(int32 Slack = 0)
-	{
-		DestroyAll();
-		Core.Empty(Slack, Layout());
-	}
-
-	void Reserve(int32 Count) { Core.Reserve(Count, Layout()); }
 
 	// Recomputes every hash and rebuilds the buckets.
 	void Rehash()
@@ -343,21 +300,7 @@ public:
 	// The untyped core, for code that works on sets of any element type.
 	FScriptSet& GetScriptSet() { return Core; }
 
-	// Iteration in ascending slot order. Elements are mutable, but their keys must not change.
-	TIterator CreateIterator() { return TIterator(*this, 0); }
-	TConstIterator CreateConstIterator() const { return TConstIterator(*this, 0); }
-	TIterator begin() { return TIterator(*this, 0); }
-	TIterator end() { return TIterator(*this, GetMaxIndex()); }
-	TConstIterator begin() const { return TConstIterator(*this, 0); }
-	TConstIterator end() const { return TConstIterator(*this, GetMaxIndex()); }
-
 private:
-	friend TIterator;
-	friend TConstIterator;
-
-	T& ElementAt(int32 Index) { return *static_cast<T*>(Core.GetData(Index, Layout())); }
-	const T& ElementAt(int32 Index) const { return *static_cast<const T*>(Core.GetData(Index, Layout())); }
-
 	template<class ArgType>
 	int32 AddOrAssign(ArgType&& Element)
 	{
@@ -366,14 +309,9 @@ private:
 		const int32 Found = FindIndexByHash(KeyHash, Key);
 		if (Found != INDEX_NONE)
 		{
-			ElementAt(Found) = std::forward<ArgType>(Element);
+			this->ElementAt(Found) = std::forward<ArgType>(Element);
 			return Found;
 		}
 		return EmplaceByHash(KeyHash, std::forward<ArgType>(Element));
 	}
-
-	void DestroyAll() { DestroyOccupiedSlots<T>(Core, Layout()); }
-	void CopyFrom(const TSet& Other) { CopyOccupiedSlots<T>(Core, Other.Core, Layout()); }
-
-	FScriptSet Core;
 };

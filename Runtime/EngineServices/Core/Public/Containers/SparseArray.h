@@ -149,14 +149,14 @@ private:
 };
 
 template<class T>
-class TSparseArray
+class TSparseArray : public TSlotContainer<TSparseArray<T>, T, FScriptSparseArray>
 {
-	static constexpr FScriptSparseArrayLayout Layout() { return FScriptSparseArray::GetLayout(sizeof(T), alignof(T)); }
+	using FBase = TSlotContainer<TSparseArray<T>, T, FScriptSparseArray>;
+	using FBase::Core;
+	using FBase::Layout;
 
 public:
-	using ElementType = T;
-	using TIterator = TSlotIterator<TSparseArray, T>;
-	using TConstIterator = TSlotIterator<const TSparseArray, const T>;
+	using FBase::IsValidIndex;
 
 	TSparseArray() = default;
 	TSparseArray(std::initializer_list<T> Items)
@@ -166,35 +166,6 @@ public:
 			Add(Item);
 		}
 	}
-	TSparseArray(const TSparseArray& Other) { CopyFrom(Other); }
-	TSparseArray(TSparseArray&& Other) noexcept = default;
-	~TSparseArray() { DestroyAll(); }
-
-	TSparseArray& operator=(const TSparseArray& Other)
-	{
-		if (this != &Other)
-		{
-			DestroyAll();
-			CopyFrom(Other);
-		}
-		return *this;
-	}
-
-	TSparseArray& operator=(TSparseArray&& Other) noexcept
-	{
-		if (this != &Other)
-		{
-			DestroyAll();
-			Core = std::move(Other.Core);
-		}
-		return *this;
-	}
-
-	int32 Num() const { return Core.Num(); }
-	bool IsEmpty() const { return Core.IsEmpty(); }
-	int32 GetMaxIndex() const { return Core.GetMaxIndex(); }
-	bool IsValidIndex(int32 Index) const { return Core.IsValidIndex(Index); }
-	int32 FindNextAllocatedIndex(int32 Index) const { return Core.FindNextAllocatedIndex(Index); }
 
 	// Adds an element in the most recently freed slot (else at the end) and returns its index.
 	int32 Add(const T& Item) { return Emplace(Item); }
@@ -210,53 +181,18 @@ public:
 	void RemoveAt(int32 Index)
 	{
 		OSTRELLE_CHECK(IsValidIndex(Index));
-		ElementAt(Index).~T();
+		this->ElementAt(Index).~T();
 		Core.RemoveAtUninitialized(Index, Layout());
 	}
 
 	T& operator[](int32 Index)
 	{
 		OSTRELLE_CHECK(IsValidIndex(Index));
-		return ElementAt(Index);
+		return this->ElementAt(Index);
 	}
 	const T& operator[](int32 Index) const
 	{
 		OSTRELLE_CHECK(IsValidIndex(Index));
-		return ElementAt(Index);
+		return this->ElementAt(Index);
 	}
-
-	// Destroys every element and keeps the block.
-	void Reset()
-	{
-		DestroyAll();
-		Core.Reset();
-	}
-
-	// Destroys every element and leaves room for exactly Slack.
-	void Empty(int32 Slack = 0)
-	{
-		DestroyAll();
-		Core.Empty(Slack, Layout());
-	}
-
-	void Reserve(int32 Count) { Core.Reserve(Count, Layout()); }
-
-	TIterator CreateIterator() { return TIterator(*this, 0); }
-	TConstIterator CreateConstIterator() const { return TConstIterator(*this, 0); }
-	TIterator begin() { return TIterator(*this, 0); }
-	TIterator end() { return TIterator(*this, GetMaxIndex()); }
-	TConstIterator begin() const { return TConstIterator(*this, 0); }
-	TConstIterator end() const { return TConstIterator(*this, GetMaxIndex()); }
-
-private:
-	friend TIterator;
-	friend TConstIterator;
-
-	T& ElementAt(int32 Index) { return *static_cast<T*>(Core.GetData(Index, Layout())); }
-	const T& ElementAt(int32 Index) const { return *static_cast<const T*>(Core.GetData(Index, Layout())); }
-
-	void DestroyAll() { DestroyOccupiedSlots<T>(Core, Layout()); }
-	void CopyFrom(const TSparseArray& Other) { CopyOccupiedSlots<T>(Core, Other.Core, Layout()); }
-
-	FScriptSparseArray Core;
 };

@@ -154,9 +154,121 @@ namespace SharedPointerInternal
 	struct FAccess;
 }
 
-template<class T>
-class TSharedPtr
+namespace SharedPointerInternal
 {
+	// How a holder counts its reference: shared (keeps the object alive) or weak (keeps the block).
+	struct FSharedCounting
+	{
+		static void Add(FSharedControlBlock* Block) { Block->AddSharedReference(); }
+		static void Release(FSharedControlBlock* Block) { Block->ReleaseSharedReference(); }
+	};
+
+	struct FWeakCounting
+	{
+		static void Add(FSharedControlBlock* Block) { Block->AddWeakReference(); }
+		static void Release(FSharedControlBlock* Block) { Block->ReleaseWeakReference(); }
+	};
+
+	// The object and control block every pointer type holds, with the counting they all share: a copy
+	// adds one reference, a move takes the reference over and leaves the source empty, destruction
+	// releases it. A null block means empty. The pointer types inherit this privately and add their
+	// own promises on top (TSharedRef: never empty; TWeakPtr: does not own).
+	template<class T, class Counting>
+	class TReferenceHolder
+	{
+	public:
+		TReferenceHolder() = default;
+
+		// Takes over a reference already counted in InBlock (or none, with a null block).
+		TReferenceHolder(T* InObject, FSharedControlBlock* InBlock)
+			: Object(InObject)
+			, Block(InBlock)
+		{
+		}
+
+		TReferenceHolder(const TReferenceHolder& Other)
+			: Object(Other.Object)
+			, Block(Other.Block)
+		{
+			AddReference();
+		}
+
+		TReferenceHolder(TReferenceHolder&& Other) noexcept
+			: Object(Other.Object)
+			, Block(Other.Block)
+		{
+			Other.Object = nullptr;
+			Other.Block = nullptr;
+		}
+
+		// Adds a reference of this holder's kind to Other's block, whatever kind Other holds.
+		template<class OtherType, class OtherCounting>
+		TReferenceHolder(const TReferenceHolder<OtherType, OtherCounting>& Other)
+			: Object(Other.Object)
+			, Block(Other.Block)
+		{
+			AddReference();
+		}
+
+		template<class OtherType>
+		TReferenceHolder(TReferenceHolder<OtherType, Counting>&& Other) noexcept
+			: Object(Other.Object)
+			, Block(Other.Block)
+		{
+			Other.Object = nullptr;
+			Other.Block = nullptr;
+		}
+
+		~TReferenceHolder() { ReleaseReference(); }
+
+		TReferenceHolder& operator=(const TReferenceHolder& Other)
+		{
+			TReferenceHolder(Other).Swap(*this);
+			return *this;
+		}
+
+		TReferenceHolder& operator=(TReferenceHolder&& Other) noexcept
+		{
+			TReferenceHolder(std::move(Other)).Swap(*this);
+			return *this;
+		}
+
+		void Swap(TReferenceHolder& Other) noexcept
+		{
+			std::swap(Object, Other.Object);
+			std::swap(Block, Other.Block);
+		}
+
+		void AddReference()
+		{
+			if (Block != nullptr)
+			{
+				Counting::Add(Block);
+			}
+		}
+
+		void ReleaseReference()
+		{
+			if (Block != nullptr)
+			{
+				Counting::Release(Block);
+			}
+		}
+
+		// The number of shared references, 0 for an empty holder. Only a hint while other threads
+		// copy or release references.
+		int32 GetSharedReferenceCount() const { return Block != nullptr ? Block->GetSharedReferenceCount() : 0; }
+
+		T* Object = nullptr;
+		FSharedControlBlock* Block = nullptr;
+	};
+}
+
+template<class T>
+class TSharedPtr : private SharedPointerInternal::TReferenceHolder<T, SharedPointerInternal::FSharedCounting>
+{
+	using FHolder = SharedPointerInternal::TReferenceHolder<T, SharedPointerInternal::FSharedCounting>;
+
 public:
 	using ElementType = T;
 
@@ -167,87 +279,52 @@ public:
 	template<class OtherType>
 		requires std::is_convertible_v<OtherType*, T*>
 	explicit TSharedPtr(OtherType* Owned)
-		: Object(Owned)
-		, Block(SharedPointerInternal::AdoptObject(Owned))
+		: FHolder(Owned, SharedPointerInternal::AdoptObject(Owned))
 	{
-		SharedPointerInternal::EnableSharedFromThis(Owned, Owned, Block);
+		SharedPointerInternal::EnableSharedFromThis(Owned, Owned, this->Block);
 	}
 
-	TSharedPtr(const TSharedPtr& Other)
-		: Object(Other.Object)
-		, Block(Other.Block)
-	{
-		AddReference();
-	}
-
-	TSharedPtr(TSharedPtr&& Other) noexcept
-		: Object(Other.Object)
-		, Block(Other.Block)
-	{
-		Other.Object = nullptr;
-		Other.Block = nullptr;
-	}
+	TSharedPtr(const TSharedPtr&) = default;
+	TSharedPtr(TSharedPtr&&) noexcept = default;
 
 	template<class OtherType>
 		requires std::is_convertible_v<OtherType*, T*>
 	TSharedPtr(const TSharedPtr<OtherType>& Other)
-		: Object(Other.Object)
-		, Block(Other.Block)
+		: FHolder(Other)
 	{
-		AddReference();
 	}
 
 	template<class OtherType>
 		requires std::is_convertible_v<OtherType*, T*>
 	TSharedPtr(TSharedPtr<OtherType>&& Other) noexcept
-		: Object(Other.Object)
-		, Block(Other.Block)
+		: FHolder(std::move(Other))
 	{
-		Other.Object = nullptr;
-		Other.Block = nullptr;
 	}
 
 	template<class OtherType>
 		requires std::is_convertible_v<OtherType*, T*>
 	TSharedPtr(const TSharedRef<OtherType>& Other)
-		: Object(Other.Object)
-		, Block(Other.Block)
+		: FHolder(Other)
 	{
-		AddReference();
 	}
 
 	template<class OtherType>
 		requires std::is_convertible_v<OtherType*, T*>
 	TSharedPtr(TSharedRef<OtherType>&& Other) noexcept
-		: Object(Other.Object)
-		, Block(Other.Block)
+		: FHolder(std::move(Other))
 	{
-		Other.Object = nullptr;
-		Other.Block = nullptr;
 	}
 
 	// Shares Owner's ownership but points at InObject (typically a part of Owner's object).
 	template<class OtherType>
 	TSharedPtr(const TSharedPtr<OtherType>& Owner, T* InObject)
-		: Object(InObject)
-		, Block(Owner.Block)
+		: FHolder(InObject, Owner.Block)
 	{
-		AddReference();
+		this->AddReference();
 	}
 
-	~TSharedPtr() { ReleaseReference(); }
-
-	TSharedPtr& operator=(const TSharedPtr& Other)
-	{
-		TSharedPtr(Other).Swap(*this);
-		return *this;
-	}
-
-	TSharedPtr& operator=(TSharedPtr&& Other) noexcept
-	{
-		TSharedPtr(std::move(Other)).Swap(*this);
-		return *this;
-	}
+	TSharedPtr& operator=(const TSharedPtr&) = default;
+	TSharedPtr& operator=(TSharedPtr&&) noexcept = default;
 
 	TSharedPtr& operator=(std::nullptr_t)
 	{
@@ -255,21 +332,21 @@ public:
 		return *this;
 	}
 
-	bool IsValid() const { return Object != nullptr; }
-	explicit operator bool() const { return Object != nullptr; }
-	T* Get() const { return Object; }
+	bool IsValid() const { return this->Object != nullptr; }
+	explicit operator bool() const { return this->Object != nullptr; }
+	T* Get() const { return this->Object; }
 
 	T* operator->() const
 	{
 		OSTRELLE_CHECK(IsValid());
-		return Object;
+		return this->Object;
 	}
 
 	// Checked: the pointer must not be empty.
 	std::add_lvalue_reference_t<T> operator*() const
 	{
 		OSTRELLE_CHECK(IsValid());
-		return *Object;
+		return *this->Object;
 	}
 
 	void Reset() { TSharedPtr().Swap(*this); }
@@ -288,14 +365,10 @@ public:
 
 	// The number of shared references, 0 for an empty pointer. Only a hint while other threads
 	// copy or release references.
-	int32 GetSharedReferenceCount() const { return Block != nullptr ? Block->GetSharedReferenceCount() : 0; }
+	using FHolder::GetSharedReferenceCount;
 	bool IsUnique() const { return GetSharedReferenceCount() == 1; }
 
-	void Swap(TSharedPtr& Other) noexcept
-	{
-		std::swap(Object, Other.Object);
-		std::swap(Block, Other.Block);
-	}
+	void Swap(TSharedPtr& Other) noexcept { FHolder::Swap(Other); }
 
 private:
 	template<class> friend class TSharedPtr;
@@ -303,35 +376,18 @@ private:
 	template<class> friend class TWeakPtr;
 	friend struct SharedPointerInternal::FAccess;
 
+	// Takes over a reference already counted in InBlock.
 	TSharedPtr(T* InObject, FSharedControlBlock* InBlock)
-		: Object(InObject)
-		, Block(InBlock)
+		: FHolder(InObject, InBlock)
 	{
 	}
-
-	void AddReference()
-	{
-		if (Block != nullptr)
-		{
-			Block->AddSharedReference();
-		}
-	}
-
-	void ReleaseReference()
-	{
-		if (Block != nullptr)
-		{
-			Block->ReleaseSharedReference();
-		}
-	}
-
-	T* Object = nullptr;
-	FSharedControlBlock* Block = nullptr;
 };
 
 template<class T>
-class TSharedRef
+class TSharedRef : private SharedPointerInternal::TReferenceHolder<T, SharedPointerInternal::FSharedCounting>
 {
+	using FHolder = SharedPointerInternal::TReferenceHolder<T, SharedPointerInternal::FSharedCounting>;
+
 public:
 	using ElementType = T;
 
@@ -339,81 +395,42 @@ public:
 	template<class OtherType>
 		requires std::is_convertible_v<OtherType*, T*>
 	explicit TSharedRef(OtherType* Owned)
-		: Object(Owned)
-		, Block(SharedPointerInternal::AdoptObject(Owned))
+		: FHolder(Owned, SharedPointerInternal::AdoptObject(Owned))
 	{
 		OSTRELLE_CHECK(Owned != nullptr);
-		SharedPointerInternal::EnableSharedFromThis(Owned, Owned, Block);
+		SharedPointerInternal::EnableSharedFromThis(Owned, Owned, this->Block);
 	}
 
-	TSharedRef(const TSharedRef& Other)
-		: Object(Other.Object)
-		, Block(Other.Block)
-	{
-		Block->AddSharedReference();
-	}
-
-	TSharedRef(TSharedRef&& Other) noexcept
-		: Object(Other.Object)
-		, Block(Other.Block)
-	{
-		Other.Object = nullptr;
-		Other.Block = nullptr;
-	}
+	TSharedRef(const TSharedRef&) = default;
+	TSharedRef(TSharedRef&&) noexcept = default;
 
 	template<class OtherType>
 		requires std::is_convertible_v<OtherType*, T*>
 	TSharedRef(const TSharedRef<OtherType>& Other)
-		: Object(Other.Object)
-		, Block(Other.Block)
+		: FHolder(Other)
 	{
-		Block->AddSharedReference();
 	}
 
 	template<class OtherType>
 		requires std::is_convertible_v<OtherType*, T*>
 	TSharedRef(TSharedRef<OtherType>&& Other) noexcept
-		: Object(Other.Object)
-		, Block(Other.Block)
+		: FHolder(std::move(Other))
 	{
-		Other.Object = nullptr;
-		Other.Block = nullptr;
 	}
 
-	~TSharedRef()
-	{
-		if (Block != nullptr)
-		{
-			Block->ReleaseSharedReference();
-		}
-	}
+	TSharedRef& operator=(const TSharedRef&) = default;
+	TSharedRef& operator=(TSharedRef&&) noexcept = default;
 
-	TSharedRef& operator=(const TSharedRef& Other)
-	{
-		TSharedRef(Other).Swap(*this);
-		return *this;
-	}
-
-	TSharedRef& operator=(TSharedRef&& Other) noexcept
-	{
-		TSharedRef(std::move(Other)).Swap(*this);
-		return *this;
-	}
-
-	T* Get() const { return Object; }
-	T* operator->() const { return Object; }
-	T& operator*() const { return *Object; }
+	T* Get() const { return this->Object; }
+	T* operator->() const { return this->Object; }
+	T& operator*() const { return *this->Object; }
 
 	TSharedPtr<T> ToSharedPtr() const { return TSharedPtr<T>(*this); }
 
-	int32 GetSharedReferenceCount() const { return Block->GetSharedReferenceCount(); }
+	using FHolder::GetSharedReferenceCount;
 	bool IsUnique() const { return GetSharedReferenceCount() == 1; }
 
-	void Swap(TSharedRef& Other) noexcept
-	{
-		std::swap(Object, Other.Object);
-		std::swap(Block, Other.Block);
-	}
+	void Swap(TSharedRef& Other) noexcept { FHolder::Swap(Other); }
 
 private:
 	template<class> friend class TSharedPtr;
@@ -423,35 +440,28 @@ private:
 
 	// Takes over a non-empty pointer's reference.
 	explicit TSharedRef(TSharedPtr<T>&& Pointer)
-		: Object(Pointer.Object)
-		, Block(Pointer.Block)
+		: FHolder(std::move(Pointer))
 	{
-		Pointer.Object = nullptr;
-		Pointer.Block = nullptr;
 	}
 
 	// Adds a reference to a non-empty pointer's object.
 	explicit TSharedRef(const TSharedPtr<T>& Pointer)
-		: Object(Pointer.Object)
-		, Block(Pointer.Block)
+		: FHolder(Pointer)
 	{
-		Block->AddSharedReference();
 	}
 
 	// Takes over a new block's first reference.
 	TSharedRef(T* InObject, FSharedControlBlock* InBlock)
-		: Object(InObject)
-		, Block(InBlock)
+		: FHolder(InObject, InBlock)
 	{
 	}
-
-	T* Object;
-	FSharedControlBlock* Block;
 };
 
 template<class T>
-class TWeakPtr
+class TWeakPtr : private SharedPointerInternal::TReferenceHolder<T, SharedPointerInternal::FWeakCounting>
 {
+	using FHolder = SharedPointerInternal::TReferenceHolder<T, SharedPointerInternal::FWeakCounting>;
+
 public:
 	using ElementType = T;
 
@@ -461,107 +471,55 @@ public:
 	template<class OtherType>
 		requires std::is_convertible_v<OtherType*, T*>
 	TWeakPtr(const TSharedPtr<OtherType>& Shared)
-		: Object(Shared.Object)
-		, Block(Shared.Block)
+		: FHolder(Shared)
 	{
-		AddReference();
 	}
 
 	template<class OtherType>
 		requires std::is_convertible_v<OtherType*, T*>
 	TWeakPtr(const TSharedRef<OtherType>& Shared)
-		: Object(Shared.Object)
-		, Block(Shared.Block)
+		: FHolder(Shared)
 	{
-		AddReference();
 	}
 
-	TWeakPtr(const TWeakPtr& Other)
-		: Object(Other.Object)
-		, Block(Other.Block)
-	{
-		AddReference();
-	}
-
-	TWeakPtr(TWeakPtr&& Other) noexcept
-		: Object(Other.Object)
-		, Block(Other.Block)
-	{
-		Other.Object = nullptr;
-		Other.Block = nullptr;
-	}
+	TWeakPtr(const TWeakPtr&) = default;
+	TWeakPtr(TWeakPtr&&) noexcept = default;
 
 	// Converting between weak pointers adjusts the object address without reading the object, which
 	// is sound for non-virtual bases only.
 	template<class OtherType>
 		requires std::is_convertible_v<OtherType*, T*>
 	TWeakPtr(const TWeakPtr<OtherType>& Other)
-		: Object(Other.Object)
-		, Block(Other.Block)
+		: FHolder(Other)
 	{
-		AddReference();
 	}
 
-	~TWeakPtr() { ReleaseReference(); }
-
-	TWeakPtr& operator=(const TWeakPtr& Other)
-	{
-		TWeakPtr(Other).Swap(*this);
-		return *this;
-	}
-
-	TWeakPtr& operator=(TWeakPtr&& Other) noexcept
-	{
-		TWeakPtr(std::move(Other)).Swap(*this);
-		return *this;
-	}
+	TWeakPtr& operator=(const TWeakPtr&) = default;
+	TWeakPtr& operator=(TWeakPtr&&) noexcept = default;
 
 	// A shared pointer to the object while it lives, else an empty one.
 	TSharedPtr<T> Pin() const
 	{
-		if (Block != nullptr && Block->TryAddSharedReference())
+		if (this->Block != nullptr && this->Block->TryAddSharedReference())
 		{
-			return TSharedPtr<T>(Object, Block);
+			return TSharedPtr<T>(this->Object, this->Block);
 		}
 		return TSharedPtr<T>();
 	}
 
 	// Whether the object still lives (only a hint while other threads release references).
-	bool IsValid() const { return Block != nullptr && Block->GetSharedReferenceCount() > 0; }
+	bool IsValid() const { return this->GetSharedReferenceCount() > 0; }
 
 	void Reset() { TWeakPtr().Swap(*this); }
 
 	// Whether this observes Other's object (alive or not).
-	bool HasSameObject(const void* Other) const { return Object == Other; }
+	bool HasSameObject(const void* Other) const { return this->Object == Other; }
 
-	void Swap(TWeakPtr& Other) noexcept
-	{
-		std::swap(Object, Other.Object);
-		std::swap(Block, Other.Block);
-	}
+	void Swap(TWeakPtr& Other) noexcept { FHolder::Swap(Other); }
 
 private:
 	template<class> friend class TWeakPtr;
 	friend struct SharedPointerInternal::FAccess;
-
-	void AddReference()
-	{
-		if (Block != nullptr)
-		{
-			Block->AddWeakReference();
-		}
-	}
-
-	void ReleaseReference()
-	{
-		if (Block != nullptr)
-		{
-			Block->ReleaseWeakReference();
-		}
-	}
-
-	T* Object = nullptr;
-	FSharedControlBlock* Block = nullptr;
 };
 
 // Derive T from TSharedFromThis<T> to get a shared reference to an object from inside it. The object
