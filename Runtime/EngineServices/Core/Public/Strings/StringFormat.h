@@ -92,7 +92,7 @@ inline FFormatArg ToFormatArg(std::string_view Text)
 	return FFormatArg::FromUtf8(Text.data(), static_cast<int32>(Text.size()));
 }
 
-// One parsed conversion specification.
+// One parsed conversion specifier.
 struct FConversionSpecifier
 {
 	static constexpr int32 None = -1;
@@ -105,7 +105,7 @@ struct FConversionSpecifier
 	bool bZeroPad = false;
 	int32 Width = None;
 	int32 Precision = None;
-	// The conversion character, or 0 when the specification is incomplete or unknown.
+	// The conversion character, or 0 when the specifier is incomplete or unknown.
 	char16_t Conversion = 0;
 };
 
@@ -124,7 +124,7 @@ namespace StringFormat
 	// Digits of a width or precision saturate here, far beyond any sensible field.
 	inline constexpr int32 MaxFieldSize = 1 << 24;
 
-	// Parses the specification that follows a '%' at Cursor into Out and returns the position after it.
+	// Parses the conversion specifier that follows a '%' at Cursor into Out and returns the position after it.
 	constexpr const char16_t* ParseConversionSpecifier(const char16_t* Cursor, FConversionSpecifier& Out)
 	{
 		for (;; ++Cursor)
