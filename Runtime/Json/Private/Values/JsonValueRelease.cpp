@@ -9,31 +9,75 @@ namespace
 {
 	using FPendingValues = TArray<TSharedPtr<FJsonValue>>;
 
-	void TakeOverIfUniqueContainer(TSharedPtr<FJsonValue>& Value, FPendingValues& Pending)
+	// Each child is touched once: the last reference to a container moves onto the stack, anything else
+	// (a scalar, or a container someone else still holds) is released right here, while it is in cache.
+	void ReleaseOrTakeOver(TSharedPtr<FJsonValue>& Child, FPendingValues& Pending)
 	{
-		if (Value.IsValid() && (Value->Type == EJson::Array || Value->Type == EJson::Object) && Value.IsUnique())
+		const FJsonValue* Value = Child.Get();
+		if (Value == nullptr)
 		{
-			Pending.Add(std::move(Value));
+			return;
+		}
+		if ((Value->Type == EJson::Array || Value->Type == EJson::Object) && Child.IsUnique())
+		{
+			Pending.Add(std::move(Child));
+		}
+		else
+		{
+			Child.Reset();
 		}
 	}
 
+	// Values lie scattered over the heap, so releasing them is bound by cache misses: fetching the
+	// values a few slots ahead lets those misses overlap instead of being paid one after the other.
+	constexpr int32 PrefetchDistance = 4;
+
+	template<class RangeType, class ChildOfFunction>
+	void ReleaseOrTakeOverAll(RangeType& Range, ChildOfFunction ChildOf, FPendingValues& Pending)
+	{
+		auto Ahead = Range.begin();
+		const auto End = Range.end();
+		for (int32 Index = 0; Index < PrefetchDistance && Ahead != End; ++Index, ++Ahead)
+		{
+			__builtin_prefetch(ChildOf(*Ahead).Get(), 1);
+		}
+		for (auto& Item : Range)
+		{
+			if (Ahead != End)
+			{
+				__builtin_prefetch(ChildOf(*Ahead).Get(), 1);
+				++Ahead;
+			}
+			ReleaseOrTakeOver(ChildOf(Item), Pending);
+		}
+	}
+
+	void ReleaseOrTakeOverElements(TArray<TSharedPtr<FJsonValue>>& Elements, FPendingValues& Pending)
+	{
+		ReleaseOrTakeOverAll(Elements, [](TSharedPtr<FJsonValue>& Element) -> TSharedPtr<FJsonValue>& { return Element; }, Pending);
+	}
+
+	void ReleaseOrTakeOverFields(TMap<FString, TSharedPtr<FJsonValue>>& Fields, FPendingValues& Pending)
+	{
+		ReleaseOrTakeOverAll(Fields, [](auto& Field) -> TSharedPtr<FJsonValue>& { return Field.Value; }, Pending);
+	}
+
+	// Empties a container whose last reference this is; its own destructor then finds only empty slots.
 	void TakeOverChildren(FJsonValue& Value, FPendingValues& Pending)
 	{
-		TArray<TSharedPtr<FJsonValue>>* Elements = nullptr;
-		if (Value.TryGetArray(Elements))
+		if (Value.Type == EJson::Array)
 		{
-			for (TSharedPtr<FJsonValue>& Element : *Elements)
+			TArray<TSharedPtr<FJsonValue>>* Elements = nullptr;
+			if (Value.TryGetArray(Elements))
 			{
-				TakeOverIfUniqueContainer(Element, Pending);
+				ReleaseOrTakeOverElements(*Elements, Pending);
 			}
+			return;
 		}
 		TSharedPtr<FJsonObject>* Object = nullptr;
-		if (Value.TryGetObject(Object) && Object->IsValid() && Object->IsUnique())
+		if (Value.TryGetObject(Object) && Object->Get() != nullptr && Object->IsUnique())
 		{
-			for (auto& Field : (*Object)->Values)
-			{
-				TakeOverIfUniqueContainer(Field.Value, Pending);
-			}
+			ReleaseOrTakeOverFields((*Object)->Values, Pending);
 		}
 	}
 
@@ -50,19 +94,13 @@ namespace
 void FJsonValueRelease::ReleaseElements(TArray<TSharedPtr<FJsonValue>>& Elements)
 {
 	FPendingValues Pending;
-	for (TSharedPtr<FJsonValue>& Element : Elements)
-	{
-		TakeOverIfUniqueContainer(Element, Pending);
-	}
+	ReleaseOrTakeOverElements(Elements, Pending);
 	ReleasePending(Pending);
 }
 
 void FJsonValueRelease::ReleaseFields(TMap<FString, TSharedPtr<FJsonValue>>& Fields)
 {
 	FPendingValues Pending;
-	for (auto& Field : Fields)
-	{
-		TakeOverIfUniqueContainer(Field.Value, Pending);
-	}
+	ReleaseOrTakeOverFields(Fields, Pending);
 	ReleasePending(Pending);
 }
