@@ -11,8 +11,8 @@
 //   from its address alone. Blocks inside a page lie at multiples of the class size (a multiple of 16)
 //   from the page start, so every block is 16-byte aligned.
 // - Free blocks: a free block's first word links to the next free block of its chain; the head of a
-//   chain kept by the pool uses its second word to link to the next chain. Every class is 16 bytes or
-//   more, so both words fit.
+//   chain kept by the pool uses its second word to link to the next chain, a block in a cache's list
+//   uses it for a prefetch hint. Every class is 16 bytes or more, so both words fit.
 // - Per class, the pool keeps under its own mutex a stack of free chains and the unused tail of its
 //   newest page. A cache takes a whole chain (or a fresh batch cut from the page) when its list runs
 //   dry, and gives a batch back as one chain when its list grows past two batches, so the mutex is
@@ -117,8 +117,9 @@ public:
 				List.Head = Next;
 				List.Count -= List.Count != 0;
 				// Freed blocks lie scattered after a few rounds of building and freeing: fetching the
-				// next one now hides its cache miss behind the caller's work.
-				__builtin_prefetch(Next, 1);
+				// one after next now hides its cache miss behind two calls of the caller's work (the
+				// next one was fetched by the previous call).
+				__builtin_prefetch(FetchHint(Block), 1);
 				return Block;
 			}
 			return RefillAndAllocate(List, ClassIndex);
@@ -134,6 +135,8 @@ public:
 		{
 			FSmallBlockCache::FList& List = Cache->Lists[ClassIndex];
 			NextInChain(Block) = List.Head;
+			// The old head was just freed or fetched, so reading its link costs no cache miss.
+			FetchHint(Block) = List.Head != nullptr ? NextInChain(List.Head) : nullptr;
 			List.Head = Block;
 			if (++List.Count >= MemoryPrivate::ReleaseCounts[ClassIndex])
 			{
@@ -168,6 +171,10 @@ private:
 
 	static void*& NextInChain(void* Block) { return *static_cast<void**>(Block); }
 	static void*& NextChain(void* ChainHead) { return static_cast<void**>(ChainHead)[1]; }
+	// A block in a cache's list uses its second word for the block two places further down, to fetch
+	// it ahead. It is only a hint, never followed: in a chain taken from the pool the word may hold the
+	// link to the next chain, a stale position, or null from a fresh page.
+	static void*& FetchHint(void* Block) { return static_cast<void**>(Block)[1]; }
 
 	uint32 GetBlockClass(const void* Block) const
 	{
