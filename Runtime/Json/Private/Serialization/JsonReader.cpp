@@ -967,9 +967,34 @@ bool TJsonReader<char16_t>::SkipWhiteSpace()
 	return true;
 }
 
+namespace
+{
+	// Narrows Count characters, four at a time (Count is a multiple of four), while each is below U+0100.
+	// Returns how many were narrowed: Count, or fewer when a wider character was met.
+	int32 NarrowWords(const char16_t* Characters, uint8* Narrowed, int32 Count)
+	{
+		constexpr uint64 HighBytes = 0xFF00FF00FF00FF00u;
+		int32 Index = 0;
+		for (; Index < Count; Index += 4)
+		{
+			uint64 Word = 0;
+			std::memcpy(&Word, Characters + Index, sizeof(Word));
+			if ((Word & HighBytes) != 0)
+			{
+				break;
+			}
+			// Each 16-bit lane holds one byte: fold the lanes together pairwise.
+			Word = (Word | (Word >> 8)) & 0x0000FFFF0000FFFFu;
+			const uint32 Packed = uint32(Word | (Word >> 16));
+			std::memcpy(Narrowed + Index, &Packed, sizeof(Packed));
+		}
+		return Index;
+	}
+}
+
 // Text whose characters are all below U+0100 is kept as one byte per character, half the memory of the
-// 16-bit copy; the reader reads either form alike. The bytes are made in blocks, each looked at as a
-// whole first, so that a text with wider characters is found out early and copied as it is.
+// 16-bit copy; the reader reads either form alike. A text with a wider character is copied as it is
+// once that character is met.
 FJsonStringReader::FJsonStringReader(const FString& JsonText)
 {
 	const int32 Length = JsonText.Len();
@@ -980,26 +1005,17 @@ FJsonStringReader::FJsonStringReader(const FString& JsonText)
 	const char16_t* Characters = JsonText.GetChars();
 	NarrowSourceText.SetNumUninitialized(Length + 1);
 	uint8* Narrowed = NarrowSourceText.GetData();
-	constexpr int32 BlockLength = 256;
-	for (int32 BlockStart = 0; BlockStart < Length; BlockStart += BlockLength)
+	int32 Index = NarrowWords(Characters, Narrowed, Length & ~3);
+	for (; Index < Length && Characters[Index] < 0x100; ++Index)
 	{
-		const int32 BlockEnd = BlockStart + BlockLength < Length ? BlockStart + BlockLength : Length;
-		char16_t Combined = 0;
-		for (int32 Index = BlockStart; Index < BlockEnd; ++Index)
-		{
-			Combined |= Characters[Index];
-		}
-		if (Combined >= 0x100)
-		{
-			NarrowSourceText.Empty();
-			SourceText = JsonText;
-			SetSource(SourceText.GetChars(), Length);
-			return;
-		}
-		for (int32 Index = BlockStart; Index < BlockEnd; ++Index)
-		{
-			Narrowed[Index] = uint8(Characters[Index]);
-		}
+		Narrowed[Index] = uint8(Characters[Index]);
+	}
+	if (Index < Length)
+	{
+		NarrowSourceText.Empty();
+		SourceText = JsonText;
+		SetSource(SourceText.GetChars(), Length);
+		return;
 	}
 	Narrowed[Length] = 0;
 	SetSource(Narrowed, Length);

@@ -10,68 +10,76 @@ namespace
 {
 	using FField = TPair<FString, TSharedPtr<FJsonValue>>;
 
-	// One container under construction: its kind, the name it will be stored under in its parent, and its
-	// children so far. An object's fields are kept in document order and go into the object when it
-	// closes, so that its field map is sized once.
+	// One container under construction: its kind, the name it will be stored under in its parent, and
+	// where its children start on the pending stack of its kind.
 	struct FOpenContainer
 	{
 		EJson Type = EJson::None;
 		FString Name;
-		TArray<TSharedPtr<FJsonValue>> Elements;
-		TArray<FField> Fields;
+		int32 FirstChild = 0;
 	};
 
-	// The elements of a finished array, moved into a list of their own exact size; the container's list
-	// keeps its capacity for the next array at that depth.
-	TArray<TSharedPtr<FJsonValue>> TakeElements(TArray<TSharedPtr<FJsonValue>>& Elements)
+	// The children of every open container, innermost last: elements of arrays, and fields of objects in
+	// document order. A closing container takes its own run off the top, so that its list or field map
+	// is sized once and the stacks keep their capacity for the rest of the document.
+	struct FPendingChildren
 	{
-		TArray<TSharedPtr<FJsonValue>> Taken;
-		Taken.Reserve(Elements.Num());
-		for (TSharedPtr<FJsonValue>& Element : Elements)
-		{
-			Taken.Add(std::move(Element));
-		}
-		Elements.Reset();
-		return Taken;
-	}
+		TArray<TSharedPtr<FJsonValue>> Elements;
+		TArray<FField> Fields;
 
-	// Adds a finished value to the container under construction: a field under Name, or an element.
-	void AddToCurrent(FOpenContainer& Current, FString&& Name, TSharedPtr<FJsonValue>&& Value)
-	{
-		if (Current.Type == EJson::Object)
+		void Add(const FOpenContainer& Current, FString&& Name, TSharedPtr<FJsonValue>&& Value)
 		{
-			Current.Fields.Emplace(std::move(Name), std::move(Value));
+			if (Current.Type == EJson::Object)
+			{
+				Fields.Emplace(std::move(Name), std::move(Value));
+			}
+			else
+			{
+				Elements.Add(std::move(Value));
+			}
 		}
-		else
-		{
-			Current.Elements.Add(std::move(Value));
-		}
-	}
 
-	// The object of the finished fields, added in document order as SetField adds them: a name met
-	// before (ASCII case ignored) replaces that field's value in its place and takes the later spelling.
-	TSharedRef<FJsonObject> TakeObject(TArray<FField>& Fields)
-	{
-		TSharedRef<FJsonObject> Object = MakeShared<FJsonObject>();
-		Object->Values.Reserve(Fields.Num());
-		for (FField& Field : Fields)
+		int32 FirstChildOf(EJson Type) const
 		{
-			Object->Values.Add(std::move(Field.Key), std::move(Field.Value));
+			return Type == EJson::Object ? Fields.Num() : Elements.Num();
 		}
-		Fields.Reset();
-		return Object;
-	}
+
+		// The elements from First on, moved into a list of their own exact size.
+		TArray<TSharedPtr<FJsonValue>> TakeElements(int32 First)
+		{
+			TArray<TSharedPtr<FJsonValue>> Taken;
+			Taken.Reserve(Elements.Num() - First);
+			Elements.MoveTailTo(First, Taken);
+			return Taken;
+		}
+
+		// The object of the fields from First on, added in document order as SetField adds them: a name met
+		// before (ASCII case ignored) replaces that field's value in its place and takes the later spelling.
+		TSharedRef<FJsonObject> TakeObject(int32 First)
+		{
+			TSharedRef<FJsonObject> Object = MakeShared<FJsonObject>();
+			Object->Values.Reserve(Fields.Num() - First);
+			FField* const End = Fields.GetData() + Fields.Num();
+			for (FField* Field = Fields.GetData() + First; Field != End; ++Field)
+			{
+				Object->Values.Add(std::move(Field->Key), std::move(Field->Value));
+			}
+			Fields.SetNum(First);
+			return Object;
+		}
+	};
 }
 
 // Design note. Open[0 .. Depth - 1] are the containers under construction, innermost last: the
 // innermost is the one events add to, the others are the enclosing scopes. A container's name is taken
 // when it opens and used when it closes, since the reader's member name is cleared at every event.
-// Entries beyond Depth are kept for the capacity of their lists. The root stays in Open[0] after it
-// closes; the loop ends when the reader reports the end of the input or an error.
+// Entries beyond Depth are kept for reuse. The root stays in Open[0] after it closes; the loop ends when
+// the reader reports the end of the input or an error.
 bool FJsonSerializer::ReadDocument(TJsonReader<char16_t>& Reader, StackState& OutState, EJsonReadFlags Flags)
 {
 	const bool bNumbersAsText = (Flags & EJsonReadFlags::NumbersAsText) != EJsonReadFlags::None;
 	TArray<FOpenContainer> Open;
+	FPendingChildren Pending;
 	int32 Depth = 0;
 	EJsonReadEvent Event = EJsonReadEvent::ReadError;
 	while (Reader.Advance(Event))
@@ -89,6 +97,7 @@ bool FJsonSerializer::ReadDocument(TJsonReader<char16_t>& Reader, StackState& Ou
 			FOpenContainer& Opened = Open[Depth++];
 			Opened.Type = Event == EJsonReadEvent::ObjectOpened ? EJson::Object : EJson::Array;
 			Opened.Name = Reader.TakeMemberName();
+			Opened.FirstChild = Pending.FirstChildOf(Opened.Type);
 			continue;
 		}
 		case EJsonReadEvent::ObjectClosed:
@@ -102,13 +111,13 @@ bool FJsonSerializer::ReadDocument(TJsonReader<char16_t>& Reader, StackState& Ou
 			FOpenContainer& Closed = Open[--Depth];
 			if (Closed.Type == EJson::Object)
 			{
-				NewValue = MakeShared<FJsonValueObject>(TSharedPtr<FJsonObject>(TakeObject(Closed.Fields)));
+				NewValue = MakeShared<FJsonValueObject>(TSharedPtr<FJsonObject>(Pending.TakeObject(Closed.FirstChild)));
 			}
 			else
 			{
-				NewValue = MakeShared<FJsonValueArray>(TakeElements(Closed.Elements));
+				NewValue = MakeShared<FJsonValueArray>(Pending.TakeElements(Closed.FirstChild));
 			}
-			AddToCurrent(Open[Depth - 1], std::move(Closed.Name), std::move(NewValue));
+			Pending.Add(Open[Depth - 1], std::move(Closed.Name), std::move(NewValue));
 			continue;
 		}
 		case EJsonReadEvent::BooleanRead:
@@ -135,7 +144,7 @@ bool FJsonSerializer::ReadDocument(TJsonReader<char16_t>& Reader, StackState& Ou
 		}
 		if (Depth > 0)
 		{
-			AddToCurrent(Open[Depth - 1], Reader.TakeMemberName(), std::move(NewValue));
+			Pending.Add(Open[Depth - 1], Reader.TakeMemberName(), std::move(NewValue));
 		}
 	}
 	if (Depth == 0 || !Reader.GetErrorText().IsEmpty())
@@ -145,8 +154,9 @@ bool FJsonSerializer::ReadDocument(TJsonReader<char16_t>& Reader, StackState& Ou
 	FOpenContainer& Root = Open[0];
 	OutState.Type = Root.Type;
 	OutState.Name = std::move(Root.Name);
-	OutState.Array = std::move(Root.Elements);
-	OutState.Object = Root.Type == EJson::Object ? TSharedPtr<FJsonObject>(TakeObject(Root.Fields)) : TSharedPtr<FJsonObject>();
+	const bool bObjectRoot = Root.Type == EJson::Object;
+	OutState.Array = bObjectRoot ? TArray<TSharedPtr<FJsonValue>>() : Pending.TakeElements(0);
+	OutState.Object = bObjectRoot ? TSharedPtr<FJsonObject>(Pending.TakeObject(0)) : TSharedPtr<FJsonObject>();
 	return true;
 }
 

@@ -330,6 +330,20 @@ public:
 		return Result;
 	}
 
+	// Moves the elements from First on to the end of Destination, in order, and leaves this array First
+	// elements long. The elements are relocated bytewise, as growth moves them.
+	void MoveTailTo(int32 First, TArray& Destination)
+	{
+		OSTRELLE_CHECK(First >= 0 && First <= Num() && &Destination != this);
+		const int32 Count = Num() - First;
+		const int32 Index = Destination.Core.Add(Count, ElementSize(), ElementAlignment());
+		if (Count > 0)
+		{
+			FMemory::Memcpy(Destination.GetData() + Index, GetData() + First, static_cast<size_t>(Count) * sizeof(T));
+		}
+		Core.SetNumUninitialized(First, ElementSize(), ElementAlignment());
+	}
+
 	// Makes room for at least Count elements in all.
 	void Reserve(int32 Count) { Core.Reserve(Count, ElementSize(), ElementAlignment()); }
 
