@@ -23,22 +23,55 @@ namespace
 	};
 
 	// Values live in blocks of their own, wherever the allocator put them, and the walk would wait for
-	// each one in turn: it asks for the value a few children ahead while it writes the current one, and,
-	// for a value asked for earlier, for the object it holds.
-	constexpr int32 PrefetchDistance = 4;
-	constexpr int32 ObjectPrefetchDistance = 2;
+	// each one in turn. While it writes the current child it asks for what the next few will need, one
+	// link further for each step closer: the value four children ahead, the object or element list of the
+	// value two ahead, and the field storage of the object one ahead.
+	constexpr int32 ValuePrefetchDistance = 4;
+	constexpr int32 ChildrenPrefetchDistance = 2;
+	constexpr int32 FieldsPrefetchDistance = 1;
 
 	void Prefetch(const void* Address)
 	{
 		__builtin_prefetch(Address);
 	}
 
-	void PrefetchObjectOf(const FJsonValue* Value)
+	void PrefetchChildrenOf(const FJsonValue* Value)
 	{
-		if (Value != nullptr && Value->Type == EJson::Object)
+		if (Value == nullptr)
+		{
+			return;
+		}
+		if (Value->Type == EJson::Object)
 		{
 			Prefetch(Value->AsObject().Get());
 		}
+		else if (Value->Type == EJson::Array)
+		{
+			Prefetch(Value->AsArray().GetData());
+		}
+	}
+
+	void PrefetchFieldsOf(const FJsonValue* Value)
+	{
+		if (Value != nullptr && Value->Type == EJson::Object)
+		{
+			if (const FJsonObject* Object = Value->AsObject().Get())
+			{
+				Object->Values.GetPairs().PrefetchStorage();
+			}
+		}
+	}
+
+	// The three stages for the children of a container, given the child at a distance ahead.
+	template<class ChildAtFunction>
+	void PrefetchAhead(ChildAtFunction ChildAt)
+	{
+		if (const FJsonValue* Ahead = ChildAt(ValuePrefetchDistance))
+		{
+			Prefetch(Ahead);
+		}
+		PrefetchChildrenOf(ChildAt(ChildrenPrefetchDistance));
+		PrefetchFieldsOf(ChildAt(FieldsPrefetchDistance));
 	}
 }
 
@@ -151,23 +184,14 @@ bool FJsonSerializer::WriteElements(const TSharedRef<FElement>& Start, TJsonWrit
 				continue;
 			}
 			const TSharedPtr<FJsonValue>* Entries = Innermost.Elements->GetData();
-			if (Innermost.Next + PrefetchDistance < Innermost.Elements->Num())
-			{
-				Prefetch(Entries[Innermost.Next + PrefetchDistance].Get());
-			}
-			if (Innermost.Next + ObjectPrefetchDistance < Innermost.Elements->Num())
-			{
-				PrefetchObjectOf(Entries[Innermost.Next + ObjectPrefetchDistance].Get());
-			}
+			const int32 Count = Innermost.Elements->Num();
+			const int32 Next = Innermost.Next;
+			PrefetchAhead([&](int32 Distance) { return Next + Distance < Count ? Entries[Next + Distance].Get() : nullptr; });
 			bWritten = WriteValue(Entries[Innermost.Next++].Get(), nullptr);
 			continue;
 		}
 		const FFieldSet& Fields = *Innermost.Fields;
-		int32 Slot = Innermost.Next;
-		while (Slot < Fields.GetMaxIndex() && !Fields.IsValidIndex(Slot))
-		{
-			++Slot;
-		}
+		const int32 Slot = Fields.FindNextAllocatedIndex(Innermost.Next);
 		if (Slot == Fields.GetMaxIndex())
 		{
 			Writer.EndObject();
@@ -175,15 +199,10 @@ bool FJsonSerializer::WriteElements(const TSharedRef<FElement>& Start, TJsonWrit
 			continue;
 		}
 		Innermost.Next = Slot + 1;
-		if (Fields.IsValidIndex(Slot + PrefetchDistance))
+		PrefetchAhead([&](int32 Distance) { return Fields.IsValidIndex(Slot + Distance) ? Fields.GetAt(Slot + Distance).Value.Get() : nullptr; });
+		if (Fields.IsValidIndex(Slot + ValuePrefetchDistance))
 		{
-			const auto& Ahead = Fields.GetAt(Slot + PrefetchDistance);
-			Prefetch(Ahead.Value.Get());
-			Prefetch(Ahead.Key.GetChars());
-		}
-		if (Fields.IsValidIndex(Slot + ObjectPrefetchDistance))
-		{
-			PrefetchObjectOf(Fields.GetAt(Slot + ObjectPrefetchDistance).Value.Get());
+			Prefetch(Fields.GetAt(Slot + ValuePrefetchDistance).Key.GetChars());
 		}
 		const auto& Field = Fields.GetAt(Slot);
 		bWritten = WriteValue(Field.Value.Get(), &Field.Key);

@@ -135,6 +135,8 @@ public:
 	int32 GetMaxIndex() const { return Core.GetMaxIndex(); }
 	bool IsValidIndex(int32 Index) const { return Core.IsValidIndex(Index); }
 	int32 FindNextAllocatedIndex(int32 Index) const { return Core.FindNextAllocatedIndex(Index); }
+	// Starts loading the storage that a walk over the elements reads first.
+	void PrefetchStorage() const { Core.PrefetchStorage(); }
 
 	// Destroys every element and keeps the memory.
 	void Reset()

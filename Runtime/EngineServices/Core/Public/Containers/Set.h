@@ -91,6 +91,7 @@ public:
 	int32 GetMaxIndex() const { return Elements.GetMaxIndex(); }
 	bool IsValidIndex(int32 Index) const { return Elements.IsValidIndex(Index); }
 	int32 FindNextAllocatedIndex(int32 Index) const { return Elements.FindNextAllocatedIndex(Index); }
+	void PrefetchStorage() const { Elements.PrefetchStorage(); }
 	bool HasRoomForAdd() const { return Elements.HasRoomForAdd(); }
 
 	// Address of the element in slot Index (below GetMaxIndex(); not checked).

@@ -97,6 +97,13 @@ public:
 		return NumSlots;
 	}
 
+	// Starts loading the first slots and the allocation bits, for a walk that is about to begin.
+	void PrefetchStorage() const
+	{
+		__builtin_prefetch(Data);
+		__builtin_prefetch(AllocationFlags);
+	}
+
 	// Whether the next AddUninitialized can do without growing the block.
 	bool HasRoomForAdd() const { return NumFreeSlots > 0 || NumSlots < MaxSlots; }
 
