@@ -274,6 +274,14 @@ TEST(JsonWriter, NumbersMatchPrintf)
 		}
 		// Numbers as they appear in documents: a few digits before and many after the point.
 		Values.push_back(double(int64(Random() % 2000000000) - 1000000000) / 10000000.0);
+		// Integers of every length up to 15 digits, which take the integer path.
+		const int64 Integer = int64(Random() % 2000000000000000) - 1000000000000000;
+		Values.push_back(double(Integer >> (Index % 50)));
+	}
+	for (double Integer = 1.0; Integer < 1e16; Integer *= 10.0)
+	{
+		Values.push_back(Integer - 1.0);
+		Values.push_back(-Integer);
 	}
 	int32 Mismatches = 0;
 	for (const double Value : Values)

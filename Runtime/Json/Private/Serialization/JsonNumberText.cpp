@@ -189,26 +189,32 @@ int32 JsonNumberText::FormatInteger(int64 Value, char16_t* OutText)
 		*Out++ = u'-';
 		Magnitude = ~Magnitude + 1;
 	}
-	// Up to 20 digits, two at a time from the last, then moved to the front.
-	char16_t Digits[20];
-	char16_t* First = Digits + 20;
+	// The digits are counted first, so that they can be written in place from the last, two at a time.
+	// 1233 / 4096 is just above log10(2): the bit length gives the count or one less, and one comparison
+	// with a power of ten decides.
+	static constexpr uint64 PowersOfTenFromOne[] = {1u, 10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u,
+		100000000u, 1000000000u, 10000000000u, 100000000000u, 1000000000000u, 10000000000000u, 100000000000000u,
+		1000000000000000u, 10000000000000000u, 100000000000000000u, 1000000000000000000u, 10000000000000000000u};
+	// Zero counts as one, which has its one digit too.
+	const uint64 Counted = Magnitude | 1;
+	const int32 Estimate = (int32(std::bit_width(Counted)) * 1233) >> 12;
+	const int32 Count = Estimate + (Counted >= PowersOfTenFromOne[Estimate] ? 1 : 0);
+	char16_t* Last = Out + Count;
 	while (Magnitude >= 100)
 	{
-		First -= 2;
-		WriteTwoDigits(uint32(Magnitude % 100), First);
-		Magnitude /= 100;
+		const uint64 Quotient = Magnitude / 100;
+		Last -= 2;
+		WriteTwoDigits(uint32(Magnitude - Quotient * 100), Last);
+		Magnitude = Quotient;
 	}
 	if (Magnitude >= 10)
 	{
-		First -= 2;
-		WriteTwoDigits(uint32(Magnitude), First);
+		WriteTwoDigits(uint32(Magnitude), Last - 2);
 	}
 	else
 	{
-		*--First = char16_t(u'0' + Magnitude);
+		Last[-1] = char16_t(u'0' + Magnitude);
 	}
-	const int32 Count = int32(Digits + 20 - First);
-	std::memcpy(Out, First, size_t(Count) * sizeof(char16_t));
 	return int32(Out - OutText) + Count;
 }
 
