@@ -121,6 +121,25 @@ TEST(JsonReader, NullCharacterIsAnInvalidToken)
 	EXPECT_EQ(JsonTest::ReadEvents(FString(Text, 3)), "[ !Invalid Json Token. Line: 1 Ch: 2");
 }
 
+// The reader keeps text below U+0100 in a narrower copy and falls back to the text as it is once it meets
+// a wider character: wherever that character stands, the string read is the one written.
+TEST(JsonReader, WideCharacterAtAnyPositionIsRead)
+{
+	for (int32 Position = 0; Position < 48; ++Position)
+	{
+		FString Value;
+		for (int32 Index = 0; Index < 48; ++Index)
+		{
+			Value.AppendChar(Index == Position ? u'\u4E2D' : char16_t(u'a' + Index % 26));
+		}
+		FJsonStringReader Reader(FString(u"[\"") + Value + u"\", 1]");
+		EJsonReadEvent Event = EJsonReadEvent::ReadError;
+		ASSERT_TRUE(Reader.Advance(Event) && Event == EJsonReadEvent::ArrayOpened);
+		ASSERT_TRUE(Reader.Advance(Event) && Event == EJsonReadEvent::StringRead) << Reader.GetErrorText().ToUtf8();
+		EXPECT_EQ(Reader.GetStringValue(), Value) << "wide character at " << Position;
+	}
+}
+
 TEST(JsonReader, EmptyTextHasNoStream)
 {
 	FJsonStringReader Reader(FString{});

@@ -149,11 +149,6 @@ namespace
 	}
 
 	// Source units as characters: 16-bit units as they are, 8-bit units each as the character of its value.
-	void AppendUnits(FString& Out, const char16_t* Units, int32 Count)
-	{
-		Out.Append(Units, Count);
-	}
-
 	void AppendUnits(FString& Out, const uint8* Units, int32 Count)
 	{
 		Out.AppendAscii(std::string_view(reinterpret_cast<const char*>(Units), size_t(Count)));
@@ -173,8 +168,12 @@ namespace
 		}
 	}
 
-	template<class UnitType>
-	FString TextOfUnits(const UnitType* Units, int32 Count)
+	FString TextOfUnits(const char16_t* Units, int32 Count)
+	{
+		return FString(Units, Count);
+	}
+
+	FString TextOfUnits(const uint8* Units, int32 Count)
 	{
 		FString Text;
 		AppendUnits(Text, Units, Count);
@@ -787,10 +786,9 @@ bool TJsonReader<char16_t>::ReadString()
 	}
 	// The token text was handed on or moved into the member name, so it usually has no buffer left and
 	// the text gets one of its own size.
-	TokenText.Reset();
 	if (*At.Cursor++ == u'"')
 	{
-		AppendUnits(TokenText, Text, int32(At.Cursor - 1 - Text));
+		TokenText = TextOfUnits(Text, int32(At.Cursor - 1 - Text));
 	}
 	else
 	{
@@ -800,7 +798,7 @@ bool TJsonReader<char16_t>::ReadString()
 		{
 			return false;
 		}
-		TokenText.Append(DecodeBuffer.GetData(), DecodeBuffer.Num());
+		TokenText = FString(DecodeBuffer.GetData(), DecodeBuffer.Num());
 	}
 	StringConv::InlineCombineSurrogates(TokenText);
 	CurrentToken = EJsonToken::String;
@@ -969,24 +967,32 @@ bool TJsonReader<char16_t>::SkipWhiteSpace()
 
 namespace
 {
-	// Narrows Count characters, four at a time (Count is a multiple of four), while each is below U+0100.
-	// Returns how many were narrowed: Count, or fewer when a wider character was met.
-	int32 NarrowWords(const char16_t* Characters, uint8* Narrowed, int32 Count)
+	// Narrows the characters in whole blocks of 16 while each is below U+0100, and returns how many it
+	// narrowed. A block of fixed length, copied into locals, looked at as a whole and narrowed, is what
+	// compilers turn into vector instructions.
+	int32 NarrowBlocks(const char16_t* Characters, uint8* Narrowed, int32 Count)
 	{
-		constexpr uint64 HighBytes = 0xFF00FF00FF00FF00u;
+		constexpr int32 BlockLength = 16;
 		int32 Index = 0;
-		for (; Index < Count; Index += 4)
+		for (; Index + BlockLength <= Count; Index += BlockLength)
 		{
-			uint64 Word = 0;
-			std::memcpy(&Word, Characters + Index, sizeof(Word));
-			if ((Word & HighBytes) != 0)
+			char16_t Units[BlockLength];
+			std::memcpy(Units, Characters + Index, sizeof(Units));
+			char16_t Combined = 0;
+			for (const char16_t Unit : Units)
+			{
+				Combined |= Unit;
+			}
+			if (Combined >= 0x100)
 			{
 				break;
 			}
-			// Each 16-bit lane holds one byte: fold the lanes together pairwise.
-			Word = (Word | (Word >> 8)) & 0x0000FFFF0000FFFFu;
-			const uint32 Packed = uint32(Word | (Word >> 16));
-			std::memcpy(Narrowed + Index, &Packed, sizeof(Packed));
+			uint8 Bytes[BlockLength];
+			for (int32 Offset = 0; Offset < BlockLength; ++Offset)
+			{
+				Bytes[Offset] = uint8(Units[Offset]);
+			}
+			std::memcpy(Narrowed + Index, Bytes, sizeof(Bytes));
 		}
 		return Index;
 	}
@@ -1005,7 +1011,7 @@ FJsonStringReader::FJsonStringReader(const FString& JsonText)
 	const char16_t* Characters = JsonText.GetChars();
 	NarrowSourceText.SetNumUninitialized(Length + 1);
 	uint8* Narrowed = NarrowSourceText.GetData();
-	int32 Index = NarrowWords(Characters, Narrowed, Length & ~3);
+	int32 Index = NarrowBlocks(Characters, Narrowed, Length);
 	for (; Index < Length && Characters[Index] < 0x100; ++Index)
 	{
 		Narrowed[Index] = uint8(Characters[Index]);

@@ -197,7 +197,7 @@ void* FMemory::Realloc(void* Original, size_t Count, uint32 Alignment)
 	return MoveBlock(Original, malloc_usable_size(Original), Count, Alignment);
 }
 
-void FMemory::Free(void* Original)
+void FMemory::FreeBlock(void* Original)
 {
 #if OSTRELLE_MEMORY_USES_POOL
 	FSmallBlockPool& Pool = GetProcessPool();

@@ -26,9 +26,19 @@ FString::FString(const char16_t* Text)
 {
 }
 
+// Exactly the room the text needs: most strings made from a text are never appended to.
 FString::FString(const char16_t* Text, int32 Count)
 {
-	Append(Text, Count);
+	if (Count <= 0)
+	{
+		return;
+	}
+	OSTRELLE_CHECK(Text != nullptr && Count <= MaxLength);
+	Data = static_cast<char16_t*>(FMemory::Malloc((static_cast<size_t>(Count) + 1) * sizeof(char16_t)));
+	FMemory::Memcpy(Data, Text, static_cast<size_t>(Count) * sizeof(char16_t));
+	Data[Count] = 0;
+	Length = Count;
+	Capacity = Count;
 }
 
 FString::FString(std::u16string_view Text)
@@ -42,21 +52,6 @@ FString& FString::operator=(const FString& Other)
 	{
 		Reset(Other.Length);
 		Append(Other);
-	}
-	return *this;
-}
-
-FString& FString::operator=(FString&& Other) noexcept
-{
-	if (this != &Other)
-	{
-		FMemory::Free(Data);
-		Data = Other.Data;
-		Length = Other.Length;
-		Capacity = Other.Capacity;
-		Other.Data = nullptr;
-		Other.Length = 0;
-		Other.Capacity = 0;
 	}
 	return *this;
 }
@@ -85,7 +80,8 @@ void FString::Grow(int32 Extra)
 	const int32 Geometric = Capacity <= MaxLength - Capacity / 2 ? Capacity + Capacity / 2 : MaxLength;
 	NewCapacity = NewCapacity > Geometric ? NewCapacity : Geometric;
 	NewCapacity = NewCapacity > 7 ? NewCapacity : 7;
-	Data = static_cast<char16_t*>(FMemory::Realloc(Data, (static_cast<size_t>(NewCapacity) + 1) * sizeof(char16_t)));
+	const size_t Bytes = (static_cast<size_t>(NewCapacity) + 1) * sizeof(char16_t);
+	Data = static_cast<char16_t*>(Data == nullptr ? FMemory::Malloc(Bytes) : FMemory::Realloc(Data, Bytes));
 	Data[Length] = 0;
 	Capacity = NewCapacity;
 }

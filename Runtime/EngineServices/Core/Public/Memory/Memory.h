@@ -30,8 +30,18 @@ struct OSTRELLE_CORE_EXPORT FMemory
 	// a Count of 0 frees Original and returns null.
 	static void* Realloc(void* Original, size_t Count, uint32 Alignment = DefaultAlignment);
 
-	// Releases a block from Malloc or Realloc; null is ignored.
-	static void Free(void* Original);
+	// Releases a block from Malloc or Realloc; null is ignored, without a call: emptied and moved-from
+	// strings and containers free null all the time.
+	static void Free(void* Original)
+	{
+		if (Original != nullptr)
+		{
+			FreeBlock(Original);
+		}
+	}
+
+	// Free for a block that is not null.
+	static void FreeBlock(void* Original);
 
 	// The pool's current size (zero when the pool is not in use).
 	static FMemoryPoolStats GetPoolStats();

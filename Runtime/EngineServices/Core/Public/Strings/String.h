@@ -47,7 +47,20 @@ public:
 	~FString() { FMemory::Free(Data); }
 
 	FString& operator=(const FString& Other);
-	FString& operator=(FString&& Other) noexcept;
+	FString& operator=(FString&& Other) noexcept
+	{
+		if (this != &Other)
+		{
+			FMemory::Free(Data);
+			Data = Other.Data;
+			Length = Other.Length;
+			Capacity = Other.Capacity;
+			Other.Data = nullptr;
+			Other.Length = 0;
+			Other.Capacity = 0;
+		}
+		return *this;
+	}
 	FString& operator=(const char16_t* Text);
 
 	// Invalid UTF-8 becomes U+FFFD (see "Strings/StringConversion.h").
