@@ -1,6 +1,7 @@
 #include "Serialization/JsonSerializer.h"
 
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,37 @@ namespace
 		{
 			return FString(u"Unset");
 		}
+	};
+
+	// Containers of classes of their own, which answer only through the conversions.
+	class FJsonValueComputedArray : public FJsonValue
+	{
+	public:
+		explicit FJsonValueComputedArray(TArray<TSharedPtr<FJsonValue>> InElements)
+			: FJsonValue(EJson::Array)
+			, Elements(std::move(InElements))
+		{
+		}
+
+		bool TryGetArray(const TArray<TSharedPtr<FJsonValue>>*& OutArray) const override
+		{
+			OutArray = &Elements;
+			return true;
+		}
+
+		FString GetTypeName() const override
+		{
+			return FString(u"ComputedArray");
+		}
+
+	private:
+		TArray<TSharedPtr<FJsonValue>> Elements;
+	};
+
+	class FJsonValueComputedObject : public FJsonValueObject
+	{
+	public:
+		using FJsonValueObject::FJsonValueObject;
 	};
 }
 
@@ -122,6 +154,14 @@ TEST(JsonSerializerWrite, DocumentsInBothLayouts)
 		EXPECT_TRUE(Condensed.bResult) << Case.Description;
 		EXPECT_EQ(Condensed.Text, Case.Condensed) << Case.Description;
 	}
+}
+
+TEST(JsonSerializerWrite, ContainersOfOtherClassesAreWrittenThroughTheirConversions)
+{
+	const TSharedPtr<FJsonValue> Elements = MakeShared<FJsonValueComputedArray>(TArray<TSharedPtr<FJsonValue>>{Number(1), String(u"x")});
+	const TSharedPtr<FJsonValue> Fields = MakeShared<FJsonValueComputedObject>(TSharedPtr<FJsonObject>(MakeObject({{u"b", Bool(true)}})));
+	EXPECT_EQ(WriteCondensed(MakeObject({{u"a", Elements}, {u"o", Fields}, {u"both", Array({Elements, Fields})}})),
+		R"({"a":[1,"x"],"o":{"b":true},"both":[[1,"x"],{"b":true}]})");
 }
 
 TEST(JsonSerializerWrite, MembersFollowTheFieldOrder)

@@ -684,17 +684,19 @@ bool TJsonReader<char16_t>::ReadWord()
 		++At.Cursor;
 	}
 	const int32 Length = int32(At.Cursor - Word);
-	if (WordMatches(Word, Length, "false"))
+	// The first letter (t, f or n in either case) tells which word it can be.
+	const char16_t First = char16_t(*Word | 0x20);
+	if (First == u'f' && WordMatches(Word, Length, "false"))
 	{
 		CurrentToken = EJsonToken::False;
 		TokenBool = false;
 	}
-	else if (WordMatches(Word, Length, "true"))
+	else if (First == u't' && WordMatches(Word, Length, "true"))
 	{
 		CurrentToken = EJsonToken::True;
 		TokenBool = true;
 	}
-	else if (WordMatches(Word, Length, "null"))
+	else if (First == u'n' && WordMatches(Word, Length, "null"))
 	{
 		CurrentToken = EJsonToken::Null;
 	}
@@ -841,9 +843,10 @@ const UnitType* TJsonReader<char16_t>::FindQuoteOrBackslash(const UnitType* From
 	for (; At.End - From >= FLanes::Count; From += FLanes::Count)
 	{
 		const uint64 Word = FLanes::Load(From);
-		if (FLanes::HasLane(Word, u'"') | FLanes::HasLane(Word, u'\\'))
+		// The lowest flagged lane is a true match: a borrow only ever flags lanes above one.
+		if (const uint64 Found = FLanes::HasLane(Word, u'"') | FLanes::HasLane(Word, u'\\'))
 		{
-			break;
+			return From + std::countr_zero(Found) / (8 * int32(sizeof(UnitType)));
 		}
 	}
 	for (;; ++From)

@@ -144,7 +144,9 @@ bool FJsonSerializer::ReadDocument(TJsonReader<char16_t>& Reader, StackState& Ou
 		}
 		if (Depth > 0)
 		{
-			Pending.Add(Open[Depth - 1], Reader.TakeMemberName(), std::move(NewValue));
+			// Only a field has a name: the reader's is empty for array elements, so it is not even taken.
+			const FOpenContainer& Current = Open[Depth - 1];
+			Pending.Add(Current, Current.Type == EJson::Object ? Reader.TakeMemberName() : FString(), std::move(NewValue));
 		}
 	}
 	if (Depth == 0 || !Reader.GetErrorText().IsEmpty())

@@ -34,49 +34,8 @@ namespace
 	{
 		__builtin_prefetch(Address);
 	}
-
-	void PrefetchChildrenOf(const FJsonValue* Value)
-	{
-		if (Value == nullptr)
-		{
-			return;
-		}
-		if (Value->Type == EJson::Object)
-		{
-			Prefetch(Value->AsObject().Get());
-		}
-		else if (Value->Type == EJson::Array)
-		{
-			Prefetch(Value->AsArray().GetData());
-		}
-	}
-
-	void PrefetchFieldsOf(const FJsonValue* Value)
-	{
-		if (Value != nullptr && Value->Type == EJson::Object)
-		{
-			if (const FJsonObject* Object = Value->AsObject().Get())
-			{
-				Object->Values.GetPairs().PrefetchStorage();
-			}
-		}
-	}
-
-	// The three stages for the children of a container, given the child at a distance ahead.
-	template<class ChildAtFunction>
-	void PrefetchAhead(ChildAtFunction ChildAt)
-	{
-		if (const FJsonValue* Ahead = ChildAt(ValuePrefetchDistance))
-		{
-			Prefetch(Ahead);
-		}
-		PrefetchChildrenOf(ChildAt(ChildrenPrefetchDistance));
-		PrefetchFieldsOf(ChildAt(FieldsPrefetchDistance));
-	}
 }
 
-// The text of a string value or of a number kept as text: the model's own classes lend theirs, any other
-// class answers through AsString().
 const FString& FJsonSerializer::GetValueText(const FJsonValue& Value, FString& Scratch)
 {
 	if (typeid(Value) == typeid(FJsonValueString))
@@ -89,6 +48,55 @@ const FString& FJsonSerializer::GetValueText(const FJsonValue& Value, FString& S
 	}
 	Scratch = Value.AsString();
 	return Scratch;
+}
+
+const TSharedPtr<FJsonObject>& FJsonSerializer::GetValueObject(const FJsonValue& Value)
+{
+	if (typeid(Value) == typeid(FJsonValueObject))
+	{
+		return static_cast<const FJsonValueObject&>(Value).Value;
+	}
+	return Value.AsObject();
+}
+
+const TArray<TSharedPtr<FJsonValue>>& FJsonSerializer::GetValueElements(const FJsonValue& Value)
+{
+	if (typeid(Value) == typeid(FJsonValueArray))
+	{
+		return static_cast<const FJsonValueArray&>(Value).Value;
+	}
+	return Value.AsArray();
+}
+
+void FJsonSerializer::PrefetchChildrenOf(const FJsonValue* Value)
+{
+	if (Value == nullptr)
+	{
+		return;
+	}
+	if (Value->Type == EJson::Object)
+	{
+		Prefetch(GetValueObject(*Value).Get());
+	}
+	else if (Value->Type == EJson::Array)
+	{
+		Prefetch(GetValueElements(*Value).GetData());
+	}
+	else if (typeid(*Value) == typeid(FJsonValueString))
+	{
+		Prefetch(static_cast<const FJsonValueString*>(Value)->Value.GetChars());
+	}
+}
+
+void FJsonSerializer::PrefetchFieldsOf(const FJsonValue* Value)
+{
+	if (Value != nullptr && Value->Type == EJson::Object)
+	{
+		if (const FJsonObject* Object = GetValueObject(*Value).Get())
+		{
+			Object->Values.GetPairs().PrefetchStorage();
+		}
+	}
 }
 
 template<class PrintPolicy>
@@ -109,6 +117,17 @@ bool FJsonSerializer::WriteElements(const TSharedRef<FElement>& Start, TJsonWrit
 	TArray<FOpenContainer> Open;
 	FString Scratch;
 	const char16_t* FailureReason = nullptr;
+
+	// The three stages for the children ahead of the current one, given the child at a distance.
+	auto PrefetchAhead = [](auto ChildAt)
+	{
+		if (const FJsonValue* Ahead = ChildAt(ValuePrefetchDistance))
+		{
+			Prefetch(Ahead);
+		}
+		PrefetchChildrenOf(ChildAt(ChildrenPrefetchDistance));
+		PrefetchFieldsOf(ChildAt(FieldsPrefetchDistance));
+	};
 
 	// Writes one value, named when Name is set; false, with the reason, for a value it cannot express.
 	auto WriteValue = [&](const FJsonValue* Value, const FString* Name)
@@ -152,11 +171,11 @@ bool FJsonSerializer::WriteElements(const TSharedRef<FElement>& Start, TJsonWrit
 		}
 		case EJson::Array:
 			Name != nullptr ? Writer.BeginArray(*Name) : Writer.BeginArray();
-			Open.Add(FOpenContainer{&Value->AsArray(), nullptr, 0});
+			Open.Add(FOpenContainer{&GetValueElements(*Value), nullptr, 0});
 			return true;
 		case EJson::Object:
 		{
-			const TSharedPtr<FJsonObject>& Object = Value->AsObject();
+			const TSharedPtr<FJsonObject>& Object = GetValueObject(*Value);
 			if (!Object.IsValid())
 			{
 				FailureReason = u"the object value holds no object";

@@ -89,5 +89,14 @@ public:
 	static bool ReadObject(TJsonReader<char16_t>& Reader, TSharedPtr<FJsonObject>& OutObject, EJsonReadFlags Flags = EJsonReadFlags::None);
 
 private:
+	// What the writing walk reads of a value: the model's own classes lend their text, object or
+	// elements directly; any other class answers through its accessors.
 	static const FString& GetValueText(const FJsonValue& Value, FString& Scratch);
+	static const TSharedPtr<FJsonObject>& GetValueObject(const FJsonValue& Value);
+	static const TArray<TSharedPtr<FJsonValue>>& GetValueElements(const FJsonValue& Value);
+
+	// Start loading what writing a child will need: the object, element list or text of a value, and
+	// the field storage of an object value.
+	static void PrefetchChildrenOf(const FJsonValue* Value);
+	static void PrefetchFieldsOf(const FJsonValue* Value);
 };

@@ -179,6 +179,7 @@ public:
 
 protected:
 	TArray<TSharedPtr<FJsonValue>> Value;
+	friend class FJsonSerializer;
 };
 
 class OSTRELLE_JSON_EXPORT FJsonValueObject : public FJsonValue
@@ -193,6 +194,7 @@ public:
 
 protected:
 	TSharedPtr<FJsonObject> Value;
+	friend class FJsonSerializer;
 };
 
 class OSTRELLE_JSON_EXPORT FJsonValueNull : public FJsonValue

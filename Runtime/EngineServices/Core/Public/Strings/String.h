@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "Containers/KeyTraits.h"
 #include "CoreTypes.h"
@@ -52,12 +53,9 @@ public:
 		if (this != &Other)
 		{
 			FMemory::Free(Data);
-			Data = Other.Data;
-			Length = Other.Length;
-			Capacity = Other.Capacity;
-			Other.Data = nullptr;
-			Other.Length = 0;
-			Other.Capacity = 0;
+			Data = std::exchange(Other.Data, nullptr);
+			Length = std::exchange(Other.Length, 0);
+			Capacity = std::exchange(Other.Capacity, 0);
 		}
 		return *this;
 	}
