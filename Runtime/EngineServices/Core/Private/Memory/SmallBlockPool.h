@@ -39,6 +39,8 @@
 struct FSmallBlockCache
 {
 	static constexpr uint32 ClassCount = 16;
+	// How far down its list a block's fetch hint points.
+	static constexpr uint32 HintDistance = 8;
 
 	// Count is a lower bound of the list's length, at most one batch below it: blocks that a refill
 	// brings are not counted, so that a refill need not walk its chain. It never goes below zero.
@@ -46,6 +48,11 @@ struct FSmallBlockCache
 	{
 		void* Head = nullptr;
 		uint32 Count = 0;
+		uint32 Pushes = 0;
+		// The blocks of the last HintDistance pushes, oldest first from Pushes on, as 16-byte granules
+		// from the start of the pool's region (which is below 64 GiB): the block pushed that many pushes
+		// before another lies that many places below it, unless blocks were taken in between.
+		uint32 Recent[HintDistance] = {};
 	};
 	FList Lists[ClassCount];
 };
@@ -81,6 +88,7 @@ public:
 	static constexpr size_t BlockAlignment = 16;
 	static constexpr size_t PageSize = size_t(64) << 10;
 	static constexpr size_t DefaultReserveBytes = size_t(64) << 30;
+	static_assert(DefaultReserveBytes / BlockAlignment <= (size_t(1) << 32), "a cache's recent blocks are 32-bit granule numbers");
 	static_assert(sizeof(MemoryPrivate::ClassOfGranule) == MaxBlockSize / BlockAlignment + 1, "one class per granule count");
 
 	// Reserves ReserveBytes of address space (rounded down to whole pages). If the reservation fails,
@@ -117,8 +125,8 @@ public:
 				List.Head = Next;
 				List.Count -= List.Count != 0;
 				// Freed blocks lie scattered after a few rounds of building and freeing: fetching the
-				// one after next now hides its cache miss behind two calls of the caller's work (the
-				// next one was fetched by the previous call).
+				// one a few places further down now hides its cache miss behind that many calls of the
+				// caller's work.
 				__builtin_prefetch(FetchHint(Block), 1);
 				return Block;
 			}
@@ -135,8 +143,9 @@ public:
 		{
 			FSmallBlockCache::FList& List = Cache->Lists[ClassIndex];
 			NextInChain(Block) = List.Head;
-			// The old head was just freed or fetched, so reading its link costs no cache miss.
-			FetchHint(Block) = List.Head != nullptr ? NextInChain(List.Head) : nullptr;
+			uint32& Oldest = List.Recent[List.Pushes++ % FSmallBlockCache::HintDistance];
+			FetchHint(Block) = RegionBase + size_t(Oldest) * BlockAlignment;
+			Oldest = uint32(size_t(static_cast<char*>(Block) - RegionBase) / BlockAlignment);
 			List.Head = Block;
 			if (++List.Count >= MemoryPrivate::ReleaseCounts[ClassIndex])
 			{
@@ -171,8 +180,8 @@ private:
 
 	static void*& NextInChain(void* Block) { return *static_cast<void**>(Block); }
 	static void*& NextChain(void* ChainHead) { return static_cast<void**>(ChainHead)[1]; }
-	// A block in a cache's list uses its second word for the block two places further down, to fetch
-	// it ahead. It is only a hint, never followed: in a chain taken from the pool the word may hold the
+	// A block in a cache's list uses its second word for the block HintDistance places further down, to
+	// fetch it ahead. It is only a hint, never followed: in a chain taken from the pool the word may hold the
 	// link to the next chain, a stale position, or null from a fresh page.
 	static void*& FetchHint(void* Block) { return static_cast<void**>(Block)[1]; }
 
