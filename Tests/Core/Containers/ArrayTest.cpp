@@ -184,6 +184,26 @@ TEST(Array, RelocationNeitherCopiesNorMoves)
 	EXPECT_EQ(Array[0].GetValue(), 50);
 }
 
+TEST(Array, MoveTailToRelocatesInOrder)
+{
+	FTrackedElementGuard Guard;
+	TArray<FTrackedElement> Source;
+	TArray<FTrackedElement> Destination;
+	for (int32 Value = 0; Value < 10; ++Value)
+	{
+		Source.Emplace(Value);
+	}
+	Destination.Emplace(-1);
+	const FTrackedCounts Before = FTrackedElement::Counts;
+	Source.MoveTailTo(6, Destination);
+	Source.MoveTailTo(6, Destination);
+	EXPECT_EQ(ValuesOf(Source), (std::vector<int32>{0, 1, 2, 3, 4, 5}));
+	EXPECT_EQ(ValuesOf(Destination), (std::vector<int32>{-1, 6, 7, 8, 9}));
+	EXPECT_EQ(FTrackedElement::Counts.Copies, Before.Copies);
+	EXPECT_EQ(FTrackedElement::Counts.Moves, Before.Moves);
+	EXPECT_EQ(FTrackedElement::Counts.Live(), 11);
+}
+
 TEST(Array, ZeroedAndUninitialisedElements)
 {
 	TArray<int32> Array{7};
