@@ -7,6 +7,8 @@
 #include <new>
 #include <limits>
 #include <random>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "Containers/Map.h"
@@ -60,6 +62,27 @@ TEST(String, AppendingItsOwnTextSurvivesGrowth)
 	EXPECT_EQ(Text.Right(8), u"gabcdefg");
 	Text.Append(Text.GetChars() + 1, 3);
 	EXPECT_TRUE(Text.EndsWith(u"gbcd"));
+}
+
+// Bytes become the characters of the same value, in whole blocks and in the rest alike.
+TEST(String, AppendAsciiWidensEveryByte)
+{
+	std::string Bytes;
+	for (int32 Value = 0; Value < 256; ++Value)
+	{
+		Bytes.push_back(char(Value));
+	}
+	for (const size_t Length : {size_t(0), size_t(1), size_t(15), size_t(16), size_t(17), size_t(256)})
+	{
+		FString Text(u"x");
+		Text.AppendAscii(std::string_view(Bytes).substr(256 - Length));
+		ASSERT_EQ(Text.Len(), int32(Length) + 1);
+		for (size_t Index = 0; Index < Length; ++Index)
+		{
+			EXPECT_EQ(Text[int32(Index) + 1], char16_t(256 - Length + Index)) << "length " << Length << ", index " << Index;
+		}
+		EXPECT_EQ(Text.GetChars()[Text.Len()], 0);
+	}
 }
 
 TEST(String, ResetKeepsCapacityEmptyReleasesIt)

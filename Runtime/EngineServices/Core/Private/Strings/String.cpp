@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "StringHash.h"
 #include "Strings/PlatformString.h"
@@ -129,6 +130,7 @@ void FString::AppendRepeated(char16_t Char, int32 Count)
 	Data[Length] = 0;
 }
 
+// Widened in blocks of 16 bytes, which compilers turn into vector instructions, then byte by byte.
 void FString::AppendAscii(std::string_view Text)
 {
 	const int32 Count = static_cast<int32>(Text.size());
@@ -136,9 +138,24 @@ void FString::AppendAscii(std::string_view Text)
 	{
 		Grow(Count);
 	}
-	for (int32 Index = 0; Index < Count; ++Index)
+	constexpr int32 BlockLength = 16;
+	const char* Bytes = Text.data();
+	char16_t* Out = Data + Length;
+	int32 Index = 0;
+	for (; Index + BlockLength <= Count; Index += BlockLength)
 	{
-		Data[Length + Index] = static_cast<unsigned char>(Text[static_cast<size_t>(Index)]);
+		unsigned char Block[BlockLength];
+		std::memcpy(Block, Bytes + Index, sizeof(Block));
+		char16_t Widened[BlockLength];
+		for (int32 Offset = 0; Offset < BlockLength; ++Offset)
+		{
+			Widened[Offset] = Block[Offset];
+		}
+		std::memcpy(Out + Index, Widened, sizeof(Widened));
+	}
+	for (; Index < Count; ++Index)
+	{
+		Out[Index] = static_cast<unsigned char>(Bytes[Index]);
 	}
 	Length += Count;
 	if (Data != nullptr)
