@@ -15,6 +15,13 @@ namespace
 	{
 		return static_cast<size_t>(Slots) * static_cast<size_t>(Layout.Size);
 	}
+
+	// The allocation words for Slots slots, padded so that the slots after them keep their alignment.
+	size_t FlagBytes(int32 Slots, const FScriptSparseArrayLayout& Layout)
+	{
+		const size_t Alignment = static_cast<size_t>(Layout.Alignment);
+		return (static_cast<size_t>(WordCount(Slots)) * sizeof(uint32) + Alignment - 1) / Alignment * Alignment;
+	}
 }
 
 int32 FScriptSparseArray::AddUninitialized(const FScriptSparseArrayLayout& Layout)
@@ -106,33 +113,41 @@ void FScriptSparseArray::ResizeTo(int32 NewMaxSlots, const FScriptSparseArrayLay
 	}
 	if (NewMaxSlots == 0)
 	{
-		FMemory::Free(Data);
+		FMemory::Free(AllocationFlags);
 		Data = nullptr;
 		AllocationFlags = nullptr;
 		MaxSlots = 0;
 		return;
 	}
-	const int32 OldWords = WordCount(MaxSlots);
-	const int32 NewWords = WordCount(NewMaxSlots);
-	const size_t NewBytes = SlotBytes(NewMaxSlots, Layout) + static_cast<size_t>(NewWords) * sizeof(uint32);
-	if (NewMaxSlots < MaxSlots)
+	// The slots handed out move with the start of the slots when the words before them change in size;
+	// the words stay at the start of the block. Realloc relocates by memcpy; element types are
+	// relocatable by contract.
+	const size_t OldFlagBytes = MaxSlots > 0 ? FlagBytes(MaxSlots, Layout) : 0;
+	const size_t NewFlagBytes = FlagBytes(NewMaxSlots, Layout);
+	const size_t UsedSlotBytes = SlotBytes(NumSlots, Layout);
+	const size_t NewBytes = NewFlagBytes + SlotBytes(NewMaxSlots, Layout);
+	uint8* Block = reinterpret_cast<uint8*>(AllocationFlags);
+	if (NewFlagBytes < OldFlagBytes)
 	{
-		// Move the words down before the block shrinks under them.
-		FMemory::Memmove(Data + SlotBytes(NewMaxSlots, Layout), AllocationFlags, static_cast<size_t>(NewWords) * sizeof(uint32));
-		Data = static_cast<uint8*>(FMemory::Realloc(Data, NewBytes, static_cast<uint32>(Layout.Alignment)));
+		// Move the slots down before the block shrinks under them.
+		FMemory::Memmove(Block + NewFlagBytes, Block + OldFlagBytes, UsedSlotBytes);
+		Block = static_cast<uint8*>(FMemory::Realloc(Block, NewBytes, static_cast<uint32>(Layout.Alignment)));
 	}
 	else
 	{
-		// Realloc relocates the slots by memcpy; element types are relocatable by contract.
-		Data = static_cast<uint8*>(FMemory::Realloc(Data, NewBytes, static_cast<uint32>(Layout.Alignment)));
-		uint8* OldWordsAddress = Data + SlotBytes(MaxSlots, Layout);
-		uint8* NewWordsAddress = Data + SlotBytes(NewMaxSlots, Layout);
-		if (OldWords > 0)
+		Block = static_cast<uint8*>(FMemory::Realloc(Block, NewBytes, static_cast<uint32>(Layout.Alignment)));
+		if (NewFlagBytes > OldFlagBytes && UsedSlotBytes > 0)
 		{
-			FMemory::Memmove(NewWordsAddress, OldWordsAddress, static_cast<size_t>(OldWords) * sizeof(uint32));
+			FMemory::Memmove(Block + NewFlagBytes, Block + OldFlagBytes, UsedSlotBytes);
 		}
-		FMemory::Memzero(NewWordsAddress + static_cast<size_t>(OldWords) * sizeof(uint32), static_cast<size_t>(NewWords - OldWords) * sizeof(uint32));
 	}
-	AllocationFlags = reinterpret_cast<uint32*>(Data + SlotBytes(NewMaxSlots, Layout));
+	const size_t OldWordBytes = static_cast<size_t>(WordCount(MaxSlots)) * sizeof(uint32);
+	const size_t NewWordBytes = static_cast<size_t>(WordCount(NewMaxSlots)) * sizeof(uint32);
+	if (NewWordBytes > OldWordBytes)
+	{
+		FMemory::Memzero(Block + OldWordBytes, NewWordBytes - OldWordBytes);
+	}
+	AllocationFlags = reinterpret_cast<uint32*>(Block);
+	Data = Block + NewFlagBytes;
 	MaxSlots = NewMaxSlots;
 }

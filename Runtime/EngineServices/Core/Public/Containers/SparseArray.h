@@ -1,8 +1,10 @@
 // TSparseArray<T>: an array whose elements keep their index (slot) for life, and FScriptSparseArray,
 // its untyped core. Sets and maps are built on the core.
 //
-// Design. One block from FMemory holds MaxSlots slots followed by one allocation bit per slot (32-bit
-// words). Slots [0, GetMaxIndex()) have been handed out; each is either occupied (bit set) or free (bit
+// Design. One block from FMemory holds one allocation bit per slot (32-bit words, padded to the slots'
+// alignment) followed by MaxSlots slots: in a small array the bits and the first slots share a cache
+// line, so adding or visiting the first element costs one miss rather than two. Slots
+// [0, GetMaxIndex()) have been handed out; each is either occupied (bit set) or free (bit
 // clear). Free slots form a stack threaded through their first four bytes: removing pushes the slot,
 // adding pops the most recently freed one, and only when no slot is free does the array grow at its
 // end. So an element never moves to another index, and without removals indices follow the order of
@@ -55,14 +57,14 @@ public:
 	{
 		if (this != &Other)
 		{
-			FMemory::Free(Data);
+			FMemory::Free(AllocationFlags);
 			TakeFrom(Other);
 		}
 		return *this;
 	}
 
 	// Frees the block only; whoever owns the elements destroys them first.
-	~FScriptSparseArray() { FMemory::Free(Data); }
+	~FScriptSparseArray() { FMemory::Free(AllocationFlags); }
 
 	int32 Num() const { return NumSlots - NumFreeSlots; }
 	bool IsEmpty() const { return Num() == 0; }
@@ -147,8 +149,8 @@ private:
 		Other.NumFreeSlots = 0;
 	}
 
-	uint8* Data = nullptr;             // MaxSlots slots, then the allocation words
-	uint32* AllocationFlags = nullptr; // inside Data's block, after the slots
+	uint32* AllocationFlags = nullptr; // the block: the allocation words, then the slots
+	uint8* Data = nullptr;             // the slots, inside the block
 	int32 NumSlots = 0;
 	int32 MaxSlots = 0;
 	int32 FirstFreeIndex = INDEX_NONE;
