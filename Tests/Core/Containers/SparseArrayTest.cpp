@@ -158,6 +158,26 @@ TEST(SparseArray, AgreesWithModelUnderRandomChurn)
 	EXPECT_EQ(Array.Num(), static_cast<int32>(Model.size()));
 }
 
+// The allocation words come first in the block: the slots after them keep their alignment, and keep
+// their values when more words are needed as the array grows.
+TEST(SparseArray, OverAlignedSlotsKeepAlignmentAndValuesThroughGrowth)
+{
+	struct alignas(32) FWide
+	{
+		int32 Value;
+	};
+	TSparseArray<FWide> Array;
+	for (int32 Value = 0; Value < 200; ++Value)
+	{
+		ASSERT_EQ(Array.Add(FWide{Value}), Value);
+		ASSERT_EQ(reinterpret_cast<uintptr_t>(&Array[0]) % alignof(FWide), 0u);
+	}
+	for (int32 Value = 0; Value < 200; ++Value)
+	{
+		EXPECT_EQ(Array[Value].Value, Value);
+	}
+}
+
 TEST(SparseArray, ScriptCoreMovesBytesOnly)
 {
 	constexpr FScriptSparseArrayLayout Layout = FScriptSparseArray::GetLayout(2, 2);
