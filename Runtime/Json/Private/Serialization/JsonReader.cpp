@@ -149,11 +149,6 @@ namespace
 	}
 
 	// Source units as characters: 16-bit units as they are, 8-bit units each as the character of its value.
-	void AppendUnits(FString& Out, const uint8* Units, int32 Count)
-	{
-		Out.AppendAscii(std::string_view(reinterpret_cast<const char*>(Units), size_t(Count)));
-	}
-
 	void AppendUnits(TArray<char16_t>& Out, const char16_t* Units, int32 Count)
 	{
 		Out.Append(Units, Count);
@@ -176,7 +171,7 @@ namespace
 	FString TextOfUnits(const uint8* Units, int32 Count)
 	{
 		FString Text;
-		AppendUnits(Text, Units, Count);
+		Text.AppendAscii(std::string_view(reinterpret_cast<const char*>(Units), size_t(Count)));
 		return Text;
 	}
 

@@ -36,15 +36,24 @@ namespace
 	}
 }
 
-const FString& FJsonSerializer::GetValueText(const FJsonValue& Value, FString& Scratch)
+const FString* FJsonSerializer::FindOwnText(const FJsonValue& Value)
 {
 	if (typeid(Value) == typeid(FJsonValueString))
 	{
-		return static_cast<const FJsonValueString&>(Value).Value;
+		return &static_cast<const FJsonValueString&>(Value).Value;
 	}
 	if (typeid(Value) == typeid(FJsonValueNumberString))
 	{
-		return static_cast<const FJsonValueNumberString&>(Value).Value;
+		return &static_cast<const FJsonValueNumberString&>(Value).Value;
+	}
+	return nullptr;
+}
+
+const FString& FJsonSerializer::GetValueText(const FJsonValue& Value, FString& Scratch)
+{
+	if (const FString* Text = FindOwnText(Value))
+	{
+		return *Text;
 	}
 	Scratch = Value.AsString();
 	return Scratch;
@@ -82,9 +91,9 @@ void FJsonSerializer::PrefetchChildrenOf(const FJsonValue* Value)
 	{
 		Prefetch(GetValueElements(*Value).GetData());
 	}
-	else if (typeid(*Value) == typeid(FJsonValueString))
+	else if (const FString* Text = FindOwnText(*Value))
 	{
-		Prefetch(static_cast<const FJsonValueString*>(Value)->Value.GetChars());
+		Prefetch(Text->GetChars());
 	}
 }
 

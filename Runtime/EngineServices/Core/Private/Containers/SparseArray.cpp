@@ -122,7 +122,7 @@ void FScriptSparseArray::ResizeTo(int32 NewMaxSlots, const FScriptSparseArrayLay
 	// The slots handed out move with the start of the slots when the words before them change in size;
 	// the words stay at the start of the block. Realloc relocates by memcpy; element types are
 	// relocatable by contract.
-	const size_t OldFlagBytes = MaxSlots > 0 ? FlagBytes(MaxSlots, Layout) : 0;
+	const size_t OldFlagBytes = FlagBytes(MaxSlots, Layout);
 	const size_t NewFlagBytes = FlagBytes(NewMaxSlots, Layout);
 	const size_t UsedSlotBytes = SlotBytes(NumSlots, Layout);
 	const size_t NewBytes = NewFlagBytes + SlotBytes(NewMaxSlots, Layout);

@@ -181,8 +181,8 @@ private:
 	static void*& NextInChain(void* Block) { return *static_cast<void**>(Block); }
 	static void*& NextChain(void* ChainHead) { return static_cast<void**>(ChainHead)[1]; }
 	// A block in a cache's list uses its second word for the block HintDistance places further down, to
-	// fetch it ahead. It is only a hint, never followed: in a chain taken from the pool the word may hold the
-	// link to the next chain, a stale position, or null from a fresh page.
+	// fetch it ahead. It is only a hint, never followed: in a chain taken from the pool the word may hold
+	// the link to the next chain, a stale position, or null from a fresh page.
 	static void*& FetchHint(void* Block) { return static_cast<void**>(Block)[1]; }
 
 	uint32 GetBlockClass(const void* Block) const

@@ -81,8 +81,7 @@ void FString::Grow(int32 Extra)
 	const int32 Geometric = Capacity <= MaxLength - Capacity / 2 ? Capacity + Capacity / 2 : MaxLength;
 	NewCapacity = NewCapacity > Geometric ? NewCapacity : Geometric;
 	NewCapacity = NewCapacity > 7 ? NewCapacity : 7;
-	const size_t Bytes = (static_cast<size_t>(NewCapacity) + 1) * sizeof(char16_t);
-	Data = static_cast<char16_t*>(Data == nullptr ? FMemory::Malloc(Bytes) : FMemory::Realloc(Data, Bytes));
+	Data = static_cast<char16_t*>(FMemory::Realloc(Data, (static_cast<size_t>(NewCapacity) + 1) * sizeof(char16_t)));
 	Data[Length] = 0;
 	Capacity = NewCapacity;
 }
