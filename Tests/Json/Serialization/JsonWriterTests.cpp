@@ -299,39 +299,43 @@ TEST(JsonWriter, NumbersMatchPrintf)
 	EXPECT_EQ(Mismatches, 0);
 }
 
-// Whatever its place among its neighbours, a character that needs an escape gets one.
+// Whatever its place among its neighbours, and whatever the text's length, a character that needs an
+// escape gets one.
 TEST(JsonWriter, EscapesAtEveryPosition)
 {
 	const char16_t Specials[] = {u'"', u'\\', 0x00, 0x1F, u'\n'};
 	const char16_t* const Escapes[] = {u"\\\"", u"\\\\", u"\\u0000", u"\\u001f", u"\\n"};
 	for (int32 Special = 0; Special < 5; ++Special)
 	{
-		for (int32 Position = 0; Position < 11; ++Position)
+		for (int32 Length = 1; Length <= 20; ++Length)
 		{
-			FString Value;
-			FString Expected(u"[\"");
-			for (int32 Index = 0; Index < 11; ++Index)
+			for (int32 Position = 0; Position < Length; ++Position)
 			{
-				// Characters just above and far above the escaped range, which must pass as they are.
-				const char16_t Plain = Index % 2 == 0 ? char16_t(0x20) : char16_t(0xFF22);
-				Value.AppendChar(Index == Position ? Specials[Special] : Plain);
-				if (Index == Position)
+				FString Value;
+				FString Expected(u"[\"");
+				for (int32 Index = 0; Index < Length; ++Index)
 				{
-					Expected += Escapes[Special];
+					// Characters just above and far above the escaped range, which must pass as they are.
+					const char16_t Plain = Index % 2 == 0 ? char16_t(0x20) : char16_t(0xFF22);
+					Value.AppendChar(Index == Position ? Specials[Special] : Plain);
+					if (Index == Position)
+					{
+						Expected += Escapes[Special];
+					}
+					else
+					{
+						Expected.AppendChar(Plain);
+					}
 				}
-				else
-				{
-					Expected.AppendChar(Plain);
-				}
+				Expected += u"\"]";
+				FString Written;
+				TSharedRef<FCondensedWriter> Writer = FCondensedWriter::Open(&Written);
+				Writer->BeginArray();
+				Writer->PutString(Value);
+				Writer->EndArray();
+				Writer->Close();
+				EXPECT_EQ(Written, Expected) << Special << " at " << Position << " of " << Length;
 			}
-			Expected += u"\"]";
-			FString Written;
-			TSharedRef<FCondensedWriter> Writer = FCondensedWriter::Open(&Written);
-			Writer->BeginArray();
-			Writer->PutString(Value);
-			Writer->EndArray();
-			Writer->Close();
-			EXPECT_EQ(Written, Expected) << Special << " at " << Position;
 		}
 	}
 }

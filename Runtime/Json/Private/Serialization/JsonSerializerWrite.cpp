@@ -34,15 +34,24 @@ namespace
 	{
 		__builtin_prefetch(Address);
 	}
+
+	// Whether Value is of exactly that class of the model, not of one derived from it. Each of the model's
+	// classes has its type information once, in this library, so the addresses tell; type_info's equality
+	// would also compare the names of two different classes.
+	template<class ClassType>
+	bool IsExactly(const FJsonValue& Value)
+	{
+		return &typeid(Value) == &typeid(ClassType);
+	}
 }
 
 const FString* FJsonSerializer::FindOwnText(const FJsonValue& Value)
 {
-	if (typeid(Value) == typeid(FJsonValueString))
+	if (Value.Type == EJson::String && IsExactly<FJsonValueString>(Value))
 	{
 		return &static_cast<const FJsonValueString&>(Value).Value;
 	}
-	if (typeid(Value) == typeid(FJsonValueNumberString))
+	if (Value.Type == EJson::Number && IsExactly<FJsonValueNumberString>(Value))
 	{
 		return &static_cast<const FJsonValueNumberString&>(Value).Value;
 	}
@@ -61,7 +70,7 @@ const FString& FJsonSerializer::GetValueText(const FJsonValue& Value, FString& S
 
 const TSharedPtr<FJsonObject>& FJsonSerializer::GetValueObject(const FJsonValue& Value)
 {
-	if (typeid(Value) == typeid(FJsonValueObject))
+	if (IsExactly<FJsonValueObject>(Value))
 	{
 		return static_cast<const FJsonValueObject&>(Value).Value;
 	}
@@ -70,7 +79,7 @@ const TSharedPtr<FJsonObject>& FJsonSerializer::GetValueObject(const FJsonValue&
 
 const TArray<TSharedPtr<FJsonValue>>& FJsonSerializer::GetValueElements(const FJsonValue& Value)
 {
-	if (typeid(Value) == typeid(FJsonValueArray))
+	if (IsExactly<FJsonValueArray>(Value))
 	{
 		return static_cast<const FJsonValueArray&>(Value).Value;
 	}

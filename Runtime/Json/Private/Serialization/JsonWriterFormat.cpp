@@ -2,36 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstring>
 
 #include "Diagnostics/Log.h"
 #include "Strings/Name.h"
 #include "Serialization/JsonNumberText.h"
-
-// Four characters at a time, as the 16-bit lanes of a 64-bit word: a lane below 0x20, or equal to the
-// quote mark or the backslash, is found with borrow tricks (a borrow may flag a lane above a found one,
-// never a word without one); the characters of a flagged word are then looked at one by one.
-int32 FJsonWriterFormat::FindEscape(const char16_t* Text, int32 Length)
-{
-	constexpr uint64 Ones = 0x0001000100010001u;
-	constexpr uint64 HighBits = 0x8000800080008000u;
-	auto HasLaneBelow = [](uint64 Lanes, uint64 Limit) { return (Lanes - Ones * Limit) & ~Lanes & HighBits; };
-	int32 Index = 0;
-	for (; Index + 4 <= Length; Index += 4)
-	{
-		uint64 Lanes = 0;
-		std::memcpy(&Lanes, Text + Index, sizeof(Lanes));
-		if (HasLaneBelow(Lanes, 0x20) | HasLaneBelow(Lanes ^ (Ones * u'"'), 1) | HasLaneBelow(Lanes ^ (Ones * u'\\'), 1))
-		{
-			break;
-		}
-	}
-	while (Index < Length && !NeedsEscape(Text[Index]))
-	{
-		++Index;
-	}
-	return Index;
-}
 
 int32 FJsonWriterFormat::FormatEscape(uint32 Character, char16_t* OutText)
 {

@@ -35,15 +35,30 @@ struct OSTRELLE_JSON_EXPORT FJsonWriterFormat
 	}
 
 	// The number of characters before the first one that needs an escape (Length when none does).
-	static int32 FindEscape(const char16_t* Text, int32 Length);
-	static int32 FindEscape(const char* Text, int32 Length)
+	// Four characters at a time, as the 16-bit lanes of a 64-bit word. The last word may overlap the one
+	// before it, so a text of four characters or more is looked at one character at a time only from the
+	// word that holds its first escape.
+	static int32 FindEscape(const char16_t* Text, int32 Length)
 	{
 		int32 Index = 0;
-		while (Index < Length && !NeedsEscape(uint8(Text[Index])))
+		while (Index + 4 < Length && !WordNeedsEscape(Text + Index))
 		{
-			++Index;
+			Index += 4;
 		}
-		return Index;
+		if (Index + 4 >= Length && Length >= 4)
+		{
+			if (!WordNeedsEscape(Text + Length - 4))
+			{
+				return Length;
+			}
+			Index = Length - 4;
+		}
+		return FindEscapeInRest(Text, Index, Length);
+	}
+
+	static int32 FindEscape(const char* Text, int32 Length)
+	{
+		return FindEscapeInRest(Text, 0, Length);
 	}
 
 	// Writes the escape of a character that needs one into OutText and returns its length: \" \\ \b \t
@@ -59,6 +74,30 @@ struct OSTRELLE_JSON_EXPORT FJsonWriterFormat
 	// The fatal end of a writer whose text would reach 2 GB: "FMemoryWriter does not support data larger
 	// than 2GB. Archive name: %s." to LogSerialization, with the name of an unnamed archive.
 	[[noreturn]] static void FailTextTooLarge();
+
+private:
+	// Whether any of the four characters at Text needs an escape, with borrow tricks on the lanes: a
+	// borrow may flag a lane above a found one, never a word without one.
+	static bool WordNeedsEscape(const char16_t* Text)
+	{
+		constexpr uint64 Ones = 0x0001000100010001u;
+		constexpr uint64 HighBits = 0x8000800080008000u;
+		auto HasLaneBelow = [](uint64 Lanes, uint64 Limit) { return (Lanes - Ones * Limit) & ~Lanes & HighBits; };
+		uint64 Lanes = 0;
+		FMemory::Memcpy(&Lanes, Text, sizeof(Lanes));
+		return (HasLaneBelow(Lanes, 0x20) | HasLaneBelow(Lanes ^ (Ones * u'"'), 1) | HasLaneBelow(Lanes ^ (Ones * u'\\'), 1)) != 0;
+	}
+
+	template<class SourceChar>
+	static int32 FindEscapeInRest(const SourceChar* Text, int32 Index, int32 Length)
+	{
+		using FUnit = std::make_unsigned_t<SourceChar>;
+		while (Index < Length && !NeedsEscape(FUnit(Text[Index])))
+		{
+			++Index;
+		}
+		return Index;
+	}
 };
 
 // The text a writer produces, in blocks of characters from FMemory, in the order written: growing adds a
@@ -113,34 +152,37 @@ public:
 		{
 			StartBlock(Count);
 		}
-		// Most texts are short (numbers, names, words): two fixed-size moves, which may overlap, beat a
-		// call to memcpy.
 		CharType* Out = Data + Length;
-		if (Count > 32)
+		if (Count > ShortTextLength)
 		{
 			FMemory::Memcpy(Out, Text, size_t(Count) * sizeof(CharType));
 		}
-		else if (Count >= 16)
+		else
 		{
-			CopyFixed<16>(Out, Text, Count);
-		}
-		else if (Count >= 8)
-		{
-			CopyFixed<8>(Out, Text, Count);
-		}
-		else if (Count >= 4)
-		{
-			CopyFixed<4>(Out, Text, Count);
-		}
-		else if (Count >= 2)
-		{
-			CopyFixed<2>(Out, Text, Count);
-		}
-		else if (Count == 1)
-		{
-			*Out = *Text;
+			CopyShort(Out, Text, Count);
 		}
 		Length += Count;
+	}
+
+	// Text between quote marks; a short one with a single check for room.
+	void PutQuoted(const CharType* Text, int32 Count)
+	{
+		if (Count > ShortTextLength)
+		{
+			Put(CharType(u'"'));
+			Put(Text, Count);
+			Put(CharType(u'"'));
+			return;
+		}
+		if (Count + 2 > Capacity - Length)
+		{
+			StartBlock(Count + 2);
+		}
+		CharType* Out = Data + Length;
+		Out[0] = CharType(u'"');
+		CopyShort(Out + 1, Text, Count);
+		Out[Count + 1] = CharType(u'"');
+		Length += Count + 2;
 	}
 
 	void PutRepeated(CharType Character, int32 Count)
@@ -167,6 +209,34 @@ private:
 		CharType* Data;
 		int32 Length;
 	};
+
+	static constexpr int32 ShortTextLength = 32;
+
+	// Most texts are short (numbers, names, words): two fixed-size moves, which may overlap, beat a call
+	// to memcpy. Count is at most ShortTextLength.
+	static void CopyShort(CharType* Out, const CharType* Text, int32 Count)
+	{
+		if (Count >= 16)
+		{
+			CopyFixed<16>(Out, Text, Count);
+		}
+		else if (Count >= 8)
+		{
+			CopyFixed<8>(Out, Text, Count);
+		}
+		else if (Count >= 4)
+		{
+			CopyFixed<4>(Out, Text, Count);
+		}
+		else if (Count >= 2)
+		{
+			CopyFixed<2>(Out, Text, Count);
+		}
+		else if (Count == 1)
+		{
+			*Out = *Text;
+		}
+	}
 
 	// Count characters, from Size to 2 * Size, as the first Size and the last Size.
 	template<int32 Size>
@@ -224,6 +294,11 @@ struct OSTRELLE_JSON_EXPORT TJsonPrintPolicyBase
 	static void EmitText(FOutput& Output, const CharType* Text, int32 Count)
 	{
 		Output.Put(Text, Count);
+	}
+
+	static void EmitQuoted(FOutput& Output, const CharType* Text, int32 Count)
+	{
+		Output.PutQuoted(Text, Count);
 	}
 };
 
@@ -618,10 +693,18 @@ private:
 	void WriteQuotedText(const SourceChar* Text, int32 Length)
 	{
 		using FUnit = std::make_unsigned_t<SourceChar>;
+		int32 Run = FJsonWriterFormat::FindEscape(Text, Length);
+		if constexpr (std::is_same_v<SourceChar, CharType>)
+		{
+			if (Run == Length)
+			{
+				PrintPolicy::EmitQuoted(Output(), Text, Length);
+				return;
+			}
+		}
 		PrintPolicy::EmitChar(Output(), CharType(u'"'));
 		for (int32 Index = 0;;)
 		{
-			const int32 Run = FJsonWriterFormat::FindEscape(Text + Index, Length - Index);
 			WriteUnescaped(Text + Index, Run);
 			Index += Run;
 			if (Index == Length)
@@ -634,6 +717,7 @@ private:
 			{
 				PrintPolicy::EmitChar(Output(), CharType(Escape[EscapeIndex]));
 			}
+			Run = FJsonWriterFormat::FindEscape(Text + Index, Length - Index);
 		}
 		PrintPolicy::EmitChar(Output(), CharType(u'"'));
 	}
