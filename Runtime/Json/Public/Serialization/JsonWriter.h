@@ -308,40 +308,48 @@ struct OSTRELLE_JSON_EXPORT TPrettyJsonPrintPolicy : TJsonPrintPolicyBase<CharTy
 {
 	using typename TJsonPrintPolicyBase<CharType>::FOutput;
 
-	static void EmitLineBreak(FOutput& Output)
+	// A comma when asked for, then a line break and Depth tabs (none when Depth is zero or less). Common
+	// depths are copied in one piece from a run that holds all three.
+	static void EmitLineBreak(FOutput& Output, bool bCommaFirst, int32 Depth)
 	{
-		Output.Put(CharType(u'\n'));
-	}
-
-	// Nothing when Count is zero or less. Common depths are copied from a run of tabs in one piece.
-	static void EmitTabs(FOutput& Output, int32 Count)
-	{
-		static constexpr int32 RunLength = 32;
-		static constexpr struct FTabs
+		static constexpr int32 RunTabs = 32;
+		static constexpr struct FBreak
 		{
-			CharType Run[RunLength];
-			constexpr FTabs()
+			CharType Run[2 + RunTabs];
+			constexpr FBreak()
 				: Run{}
 			{
-				for (CharType& Tab : Run)
+				Run[0] = CharType(u',');
+				Run[1] = CharType(u'\n');
+				for (int32 Index = 2; Index < 2 + RunTabs; ++Index)
 				{
-					Tab = CharType(u'\t');
+					Run[Index] = CharType(u'\t');
 				}
 			}
-		} Tabs;
-		if (Count <= RunLength)
+		} Break;
+		const int32 First = bCommaFirst ? 0 : 1;
+		const int32 Tabs = Depth > 0 ? Depth : 0;
+		if (Tabs <= RunTabs)
 		{
-			Output.Put(Tabs.Run, Count > 0 ? Count : 0);
+			Output.Put(Break.Run + First, 2 - First + Tabs);
 		}
 		else
 		{
-			Output.PutRepeated(CharType(u'\t'), Count);
+			Output.Put(Break.Run + First, 2 - First);
+			Output.PutRepeated(CharType(u'\t'), Tabs);
 		}
 	}
 
 	static void EmitSpace(FOutput& Output)
 	{
 		Output.Put(CharType(u' '));
+	}
+
+	// The colon after a member name, and the space that follows it before a value on the same line.
+	static void EmitColonAndSpace(FOutput& Output)
+	{
+		static constexpr CharType ColonAndSpace[] = {CharType(u':'), CharType(u' ')};
+		Output.Put(ColonAndSpace, 2);
 	}
 };
 
@@ -351,16 +359,21 @@ struct OSTRELLE_JSON_EXPORT TCondensedJsonPrintPolicy : TJsonPrintPolicyBase<Cha
 {
 	using typename TJsonPrintPolicyBase<CharType>::FOutput;
 
-	static void EmitLineBreak(FOutput&)
+	static void EmitLineBreak(FOutput& Output, bool bCommaFirst, int32)
 	{
-	}
-
-	static void EmitTabs(FOutput&, int32)
-	{
+		if (bCommaFirst)
+		{
+			Output.Put(CharType(u','));
+		}
 	}
 
 	static void EmitSpace(FOutput&)
 	{
+	}
+
+	static void EmitColonAndSpace(FOutput& Output)
+	{
+		Output.Put(CharType(u':'));
 	}
 };
 
@@ -403,8 +416,7 @@ public:
 		OSTRELLE_CHECK(CanWriteObjectWithoutIdentifier());
 		if (LastToken != EJsonToken::None)
 		{
-			WriteCommaIfNeeded();
-			WriteLineBreakAndTabs();
+			WriteLineBreak(NeedsComma());
 		}
 		PrintPolicy::EmitChar(Output(), CharType(u'{'));
 		OpenScope(EJson::Object, EJsonToken::OpenCurly);
@@ -415,7 +427,8 @@ public:
 	{
 		CheckInnermostScope(EJson::Object);
 		WriteIdentifier(Name);
-		WriteLineBreakAndTabs();
+		PrintPolicy::EmitChar(Output(), CharType(u':'));
+		WriteLineBreak(false);
 		PrintPolicy::EmitChar(Output(), CharType(u'{'));
 		OpenScope(EJson::Object, EJsonToken::OpenCurly);
 	}
@@ -423,9 +436,8 @@ public:
 	void EndObject()
 	{
 		CheckInnermostScope(EJson::Object);
-		PrintPolicy::EmitLineBreak(Output());
 		--IndentCount;
-		PrintPolicy::EmitTabs(Output(), IndentCount);
+		WriteLineBreak(false);
 		PrintPolicy::EmitChar(Output(), CharType(u'}'));
 		CloseScope(EJsonToken::CloseCurly);
 	}
@@ -435,8 +447,7 @@ public:
 		OSTRELLE_CHECK(CanWriteValueWithoutIdentifier());
 		if (LastToken != EJsonToken::None)
 		{
-			WriteCommaIfNeeded();
-			WriteLineBreakAndTabs();
+			WriteLineBreak(NeedsComma());
 		}
 		PrintPolicy::EmitChar(Output(), CharType(u'['));
 		OpenScope(EJson::Array, EJsonToken::OpenSquare);
@@ -446,7 +457,7 @@ public:
 	{
 		CheckInnermostScope(EJson::Object);
 		WriteIdentifier(Name);
-		PrintPolicy::EmitSpace(Output());
+		PrintPolicy::EmitColonAndSpace(Output());
 		PrintPolicy::EmitChar(Output(), CharType(u'['));
 		OpenScope(EJson::Array, EJsonToken::OpenSquare);
 	}
@@ -459,7 +470,7 @@ public:
 		--IndentCount;
 		if (LastToken == EJsonToken::CloseCurly || LastToken == EJsonToken::CloseSquare || LastToken == EJsonToken::String)
 		{
-			WriteLineBreakAndTabs();
+			WriteLineBreak(false);
 		}
 		else if (LastToken != EJsonToken::OpenSquare)
 		{
@@ -491,8 +502,7 @@ public:
 	void PutString(const FString& Value)
 	{
 		OSTRELLE_CHECK(CanWriteValueWithoutIdentifier());
-		WriteCommaIfNeeded();
-		WriteLineBreakAndTabs();
+		WriteLineBreak(NeedsComma());
 		WriteString(Value);
 	}
 
@@ -500,14 +510,13 @@ public:
 	void PutRawJson(const FString& Value)
 	{
 		OSTRELLE_CHECK(CanWriteValueWithoutIdentifier());
-		WriteCommaIfNeeded();
 		if (LastToken == EJsonToken::True || LastToken == EJsonToken::False || LastToken == EJsonToken::OpenSquare)
 		{
-			PrintPolicy::EmitSpace(Output());
+			WriteCommaAndSpace();
 		}
 		else
 		{
-			WriteLineBreakAndTabs();
+			WriteLineBreak(NeedsComma());
 		}
 		WriteRawJson(Value);
 	}
@@ -592,33 +601,39 @@ private:
 	}
 
 	// A comma separates a value from the one before it in the same scope.
-	void WriteCommaIfNeeded()
+	bool NeedsComma() const
 	{
-		if (LastToken != EJsonToken::OpenCurly && LastToken != EJsonToken::OpenSquare && LastToken != EJsonToken::Identifier)
+		return LastToken != EJsonToken::OpenCurly && LastToken != EJsonToken::OpenSquare && LastToken != EJsonToken::Identifier;
+	}
+
+	// The comma where one is needed, then a space.
+	void WriteCommaAndSpace()
+	{
+		if (NeedsComma())
 		{
 			PrintPolicy::EmitChar(Output(), CharType(u','));
 		}
+		PrintPolicy::EmitSpace(Output());
 	}
 
-	void WriteLineBreakAndTabs()
+	// The comma when asked for, then a line break and the indentation of the current depth.
+	void WriteLineBreak(bool bCommaFirst)
 	{
-		PrintPolicy::EmitLineBreak(Output());
-		PrintPolicy::EmitTabs(Output(), IndentCount);
+		PrintPolicy::EmitLineBreak(Output(), bCommaFirst, IndentCount);
 	}
 
 	// Runs of numbers, booleans and nulls stay on one line; anything else before them ends the line.
 	void BeginShortValue()
 	{
 		OSTRELLE_CHECK(CanWriteValueWithoutIdentifier());
-		WriteCommaIfNeeded();
 		if (LastToken == EJsonToken::OpenSquare || LastToken == EJsonToken::Number || LastToken == EJsonToken::True
 			|| LastToken == EJsonToken::False || LastToken == EJsonToken::Null)
 		{
-			PrintPolicy::EmitSpace(Output());
+			WriteCommaAndSpace();
 		}
 		else
 		{
-			WriteLineBreakAndTabs();
+			WriteLineBreak(NeedsComma());
 		}
 	}
 
@@ -626,16 +641,15 @@ private:
 	{
 		CheckInnermostScope(EJson::Object);
 		WriteIdentifier(Name);
-		PrintPolicy::EmitSpace(Output());
+		PrintPolicy::EmitColonAndSpace(Output());
 	}
 
-	// The member name on a new line, quoted through the virtual 16-bit WriteQuoted, then the colon.
+	// The member name on a new line, quoted through the virtual 16-bit WriteQuoted; the caller writes the
+	// colon and what follows it.
 	void WriteIdentifier(const FString& Name)
 	{
-		WriteCommaIfNeeded();
-		WriteLineBreakAndTabs();
+		WriteLineBreak(NeedsComma());
 		WriteQuoted(Name.GetChars(), Name.Len());
-		PrintPolicy::EmitChar(Output(), CharType(u':'));
 	}
 
 	template<int32 Length>
