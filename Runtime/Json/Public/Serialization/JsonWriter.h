@@ -35,23 +35,23 @@ struct OSTRELLE_JSON_EXPORT FJsonWriterFormat
 	}
 
 	// The number of characters before the first one that needs an escape (Length when none does).
-	// Four characters at a time, as the 16-bit lanes of a 64-bit word. The last word may overlap the one
-	// before it, so a text of four characters or more is looked at one character at a time only from the
-	// word that holds its first escape.
+	// Texts are checked sixteen characters at a time, and the last sixteen or fewer whole, as two pieces
+	// of fixed length that may overlap (the first and the last eight, or four): so a short text, as most
+	// names and words are, needs no loop, and GCC turns each check into a few vector instructions. Only
+	// a piece that holds an escape is looked at one character at a time.
 	static int32 FindEscape(const char16_t* Text, int32 Length)
 	{
 		int32 Index = 0;
-		while (Index + 4 < Length && !WordNeedsEscape(Text + Index))
+		while (Length - Index > 16 && !AnyNeedsEscape<8>(Text + Index, Text + Index + 8))
 		{
-			Index += 4;
+			Index += 16;
 		}
-		if (Index + 4 >= Length && Length >= 4)
+		const char16_t* Rest = Text + Index;
+		const int32 RestLength = Length - Index;
+		if ((RestLength >= 8 && RestLength <= 16 && !AnyNeedsEscape<8>(Rest, Rest + RestLength - 8))
+			|| (RestLength >= 4 && RestLength < 8 && !AnyNeedsEscape<4>(Rest, Rest + RestLength - 4)))
 		{
-			if (!WordNeedsEscape(Text + Length - 4))
-			{
-				return Length;
-			}
-			Index = Length - 4;
+			return Length;
 		}
 		return FindEscapeInRest(Text, Index, Length);
 	}
@@ -76,16 +76,19 @@ struct OSTRELLE_JSON_EXPORT FJsonWriterFormat
 	[[noreturn]] static void FailTextTooLarge();
 
 private:
-	// Whether any of the four characters at Text needs an escape, with borrow tricks on the lanes: a
-	// borrow may flag a lane above a found one, never a word without one.
-	static bool WordNeedsEscape(const char16_t* Text)
+	// Whether any of the Count characters at First or at Second needs an escape. The flags are whole
+	// 16-bit masks, so that the loop is a vector comparison.
+	template<int32 Count>
+	static bool AnyNeedsEscape(const char16_t* First, const char16_t* Second)
 	{
-		constexpr uint64 Ones = 0x0001000100010001u;
-		constexpr uint64 HighBits = 0x8000800080008000u;
-		auto HasLaneBelow = [](uint64 Lanes, uint64 Limit) { return (Lanes - Ones * Limit) & ~Lanes & HighBits; };
-		uint64 Lanes = 0;
-		FMemory::Memcpy(&Lanes, Text, sizeof(Lanes));
-		return (HasLaneBelow(Lanes, 0x20) | HasLaneBelow(Lanes ^ (Ones * u'"'), 1) | HasLaneBelow(Lanes ^ (Ones * u'\\'), 1)) != 0;
+		auto Flag = [](uint16 Character)
+		{ return uint16(uint16(-int32(Character < 0x20)) | uint16(-int32(Character == u'"')) | uint16(-int32(Character == u'\\'))); };
+		uint16 Flags = 0;
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			Flags |= Flag(uint16(First[Index])) | Flag(uint16(Second[Index]));
+		}
+		return Flags != 0;
 	}
 
 	template<class SourceChar>
@@ -702,12 +705,11 @@ private:
 		LastToken = EJsonToken::String;
 	}
 
-	// Quotes Text, writing each run of characters that need no escape in one piece and each escape in one.
+	// Quotes Text. Most texts need no escape and are written in one piece.
 	template<class SourceChar>
 	void WriteQuotedText(const SourceChar* Text, int32 Length)
 	{
-		using FUnit = std::make_unsigned_t<SourceChar>;
-		int32 Run = FJsonWriterFormat::FindEscape(Text, Length);
+		const int32 Run = FJsonWriterFormat::FindEscape(Text, Length);
 		if constexpr (std::is_same_v<SourceChar, CharType>)
 		{
 			if (Run == Length)
@@ -716,8 +718,17 @@ private:
 				return;
 			}
 		}
+		WriteEscapedText(Text, Length, Run);
+	}
+
+	// Quotes Text whose first escape is at FirstEscape (or that is not in the writer's own characters),
+	// writing each run of characters that need no escape in one piece and each escape in one.
+	template<class SourceChar>
+	[[gnu::noinline]] void WriteEscapedText(const SourceChar* Text, int32 Length, int32 FirstEscape)
+	{
+		using FUnit = std::make_unsigned_t<SourceChar>;
 		PrintPolicy::EmitChar(Output(), CharType(u'"'));
-		for (int32 Index = 0;;)
+		for (int32 Index = 0, Run = FirstEscape;;)
 		{
 			WriteUnescaped(Text + Index, Run);
 			Index += Run;
