@@ -123,6 +123,26 @@ TEST(JsonWriter, LayoutsOfDirectCalls)
 	ExpectLayouts("an open scope is not a complete document", [](auto& Writer) { Writer.BeginArray(); }, "[", "[", false);
 }
 
+// Lines break with and without a comma before them, at depths on both sides of any run of tabs that the
+// writer may copy in one piece.
+TEST(JsonWriter, IndentsAtEveryDepth)
+{
+	for (int32 Depth = 0; Depth <= 40; ++Depth)
+	{
+		const std::string Inner(size_t(Depth) + 1, '\t');
+		const std::string Outer(size_t(Depth), '\t');
+		ExpectLayouts(("depth " + std::to_string(Depth)).c_str(),
+			[](auto& Writer)
+			{
+				Writer.BeginObject();
+				Writer.PutNumber(FString(u"k"), 1);
+				Writer.PutString(FString(u"l"), FString(u"m"));
+				Writer.EndObject();
+			},
+			"{\n" + Inner + "\"k\": 1,\n" + Inner + "\"l\": \"m\"\n" + Outer + "}", "{\"k\":1,\"l\":\"m\"}", true, Depth);
+	}
+}
+
 TEST(JsonWriter, EscapesOnlyControlCharactersQuotesAndBackslashes)
 {
 	const char16_t Text[] = {u'a', u'"', u'b', u'\\', u'c', u'\n', 0x01, 0x1F, 0x7F, u'/', u'\u00e9', 0xD800, 0x00, 0x1B, u'\b', u'\t', u'\f', u'\r'};
@@ -159,6 +179,27 @@ TEST(JsonWriter, LongTextsAreWrittenWhole)
 		Expected.Append(u"\"]");
 		EXPECT_EQ(Written, Expected);
 	}
+}
+
+// Numbers and line breaks are made in place where the text's current block has room; every length must
+// come out whole also where a block ends.
+TEST(JsonWriter, NumbersAcrossBlockEnds)
+{
+	FString Written;
+	TSharedRef<FPrettyWriter> Writer = FPrettyWriter::Open(&Written);
+	std::string Expected = "[";
+	Writer->BeginArray();
+	for (int32 Index = 0; Index < 6000; ++Index)
+	{
+		const double Value = Index % 3 == 0 ? Index : Index % 3 == 1 ? -Index / 7.0 : Index * 1e300;
+		Writer->PutNumber(Value);
+		Expected += (Index == 0 ? " " : ",\n\t") + CondensedNumber(Value);
+		Writer->PutString(FString());
+		Expected += ",\n\t\"\"";
+	}
+	Writer->EndArray();
+	Writer->Close();
+	EXPECT_EQ(Written.ToUtf8(), Expected + "\n]");
 }
 
 TEST(JsonWriter, NumbersUseSeventeenSignificantDigits)

@@ -188,6 +188,33 @@ public:
 		Length += Count + 2;
 	}
 
+	// The first Count characters of a run of at least RunLength characters. The run is moved whole when
+	// the block has room for it, as one fixed-size move; the characters past Count are written over by the
+	// next write.
+	template<int32 RunLength>
+	void PutFromRun(const CharType* Run, int32 Count)
+	{
+		if (RunLength > Capacity - Length)
+		{
+			Put(Run, Count);
+			return;
+		}
+		FMemory::Memcpy(Data + Length, Run, RunLength * sizeof(CharType));
+		Length += Count;
+	}
+
+	// Where the block being written has room for Count more characters, that room, which Commit then
+	// takes in part or whole; null where it has not.
+	CharType* FindRoom(int32 Count)
+	{
+		return Count <= Capacity - Length ? Data + Length : nullptr;
+	}
+
+	void Commit(int32 Count)
+	{
+		Length += Count;
+	}
+
 	void PutRepeated(CharType Character, int32 Count)
 	{
 		if (Count <= 0)
@@ -303,6 +330,26 @@ struct OSTRELLE_JSON_EXPORT TJsonPrintPolicyBase
 	{
 		Output.PutQuoted(Text, Count);
 	}
+
+	// The "%.17g" text of Value (FJsonWriterFormat::FormatNumber), made in place where there is room.
+	static void EmitNumber(FOutput& Output, double Value)
+	{
+		constexpr int32 Room = FJsonWriterFormat::MaxNumberLength;
+		if constexpr (std::is_same_v<CharType, char16_t>)
+		{
+			if (char16_t* Out = Output.FindRoom(Room))
+			{
+				Output.Commit(FJsonWriterFormat::FormatNumber(Value, Out));
+				return;
+			}
+		}
+		char16_t Text[Room];
+		const int32 Length = FJsonWriterFormat::FormatNumber(Value, Text);
+		for (int32 Index = 0; Index < Length; ++Index)
+		{
+			Output.Put(CharType(Text[Index]));
+		}
+	}
 };
 
 // Line breaks (LF only), one tab per level of indentation, and spaces after colons and around short values.
@@ -315,16 +362,18 @@ struct OSTRELLE_JSON_EXPORT TPrettyJsonPrintPolicy : TJsonPrintPolicyBase<CharTy
 	// depths are copied in one piece from a run that holds all three.
 	static void EmitLineBreak(FOutput& Output, bool bCommaFirst, int32 Depth)
 	{
-		static constexpr int32 RunTabs = 32;
+		static constexpr int32 RunTabs = 30;
+		// One tab more than RunTabs, so that the run from either of its first two characters holds
+		// 2 + RunTabs of them.
 		static constexpr struct FBreak
 		{
-			CharType Run[2 + RunTabs];
+			CharType Run[3 + RunTabs];
 			constexpr FBreak()
 				: Run{}
 			{
 				Run[0] = CharType(u',');
 				Run[1] = CharType(u'\n');
-				for (int32 Index = 2; Index < 2 + RunTabs; ++Index)
+				for (int32 Index = 2; Index < 3 + RunTabs; ++Index)
 				{
 					Run[Index] = CharType(u'\t');
 				}
@@ -334,7 +383,7 @@ struct OSTRELLE_JSON_EXPORT TPrettyJsonPrintPolicy : TJsonPrintPolicyBase<CharTy
 		const int32 Tabs = Depth > 0 ? Depth : 0;
 		if (Tabs <= RunTabs)
 		{
-			Output.Put(Break.Run + First, 2 - First + Tabs);
+			Output.template PutFromRun<2 + RunTabs>(Break.Run + First, 2 - First + Tabs);
 		}
 		else
 		{
@@ -687,9 +736,7 @@ private:
 
 	void WriteNumber(double Value)
 	{
-		char16_t Text[FJsonWriterFormat::MaxNumberLength];
-		const int32 Length = FJsonWriterFormat::FormatNumber(Value, Text);
-		WriteUnescaped(Text, Length);
+		PrintPolicy::EmitNumber(Output(), Value);
 		LastToken = EJsonToken::Number;
 	}
 
