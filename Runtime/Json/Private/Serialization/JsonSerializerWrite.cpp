@@ -58,6 +58,16 @@ const FString* FJsonSerializer::FindOwnText(const FJsonValue& Value)
 	return nullptr;
 }
 
+const double* FJsonSerializer::FindOwnNumber(const FJsonValue& Value)
+{
+	return IsExactly<FJsonValueNumber>(Value) ? &static_cast<const FJsonValueNumber&>(Value).Value : nullptr;
+}
+
+const bool* FJsonSerializer::FindOwnBool(const FJsonValue& Value)
+{
+	return IsExactly<FJsonValueBoolean>(Value) ? &static_cast<const FJsonValueBoolean&>(Value).Value : nullptr;
+}
+
 const FString& FJsonSerializer::GetValueText(const FJsonValue& Value, FString& Scratch)
 {
 	if (const FString* Text = FindOwnText(Value))
@@ -170,20 +180,24 @@ bool FJsonSerializer::WriteElements(const TSharedRef<FElement>& Start, TJsonWrit
 			return true;
 		}
 		case EJson::Number:
-			if (Value->PrefersTextForm())
+		{
+			const double* OwnNumber = FindOwnNumber(*Value);
+			if (OwnNumber == nullptr && Value->PrefersTextForm())
 			{
 				const FString& Text = GetValueText(*Value, Scratch);
 				Name != nullptr ? Writer.PutRawJson(*Name, Text) : Writer.PutRawJson(Text);
 			}
 			else
 			{
-				const double Number = Value->AsNumber();
+				const double Number = OwnNumber != nullptr ? *OwnNumber : Value->AsNumber();
 				Name != nullptr ? Writer.PutNumber(*Name, Number) : Writer.PutNumber(Number);
 			}
 			return true;
+		}
 		case EJson::Boolean:
 		{
-			const bool bValue = Value->AsBool();
+			const bool* OwnBool = FindOwnBool(*Value);
+			const bool bValue = OwnBool != nullptr ? *OwnBool : Value->AsBool();
 			Name != nullptr ? Writer.PutBool(*Name, bValue) : Writer.PutBool(bValue);
 			return true;
 		}

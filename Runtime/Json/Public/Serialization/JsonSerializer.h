@@ -92,6 +92,8 @@ private:
 	// What the writing walk reads of a value: the model's own classes lend their text, object or
 	// elements directly; any other class answers through its accessors.
 	static const FString* FindOwnText(const FJsonValue& Value);
+	static const double* FindOwnNumber(const FJsonValue& Value);
+	static const bool* FindOwnBool(const FJsonValue& Value);
 	static const FString& GetValueText(const FJsonValue& Value, FString& Scratch);
 	static const TSharedPtr<FJsonObject>& GetValueObject(const FJsonValue& Value);
 	static const TArray<TSharedPtr<FJsonValue>>& GetValueElements(const FJsonValue& Value);

@@ -77,16 +77,30 @@ struct OSTRELLE_JSON_EXPORT FJsonWriterFormat
 
 private:
 	// Whether any of the Count characters at First or at Second needs an escape. The flags are whole
-	// 16-bit masks, so that the loop is a vector comparison.
+	// 16-bit masks, so that the loop is a vector comparison; two pieces of four are packed into the
+	// eight lanes of one vector first.
 	template<int32 Count>
 	static bool AnyNeedsEscape(const char16_t* First, const char16_t* Second)
 	{
 		auto Flag = [](uint16 Character)
 		{ return uint16(uint16(-int32(Character < 0x20)) | uint16(-int32(Character == u'"')) | uint16(-int32(Character == u'\\'))); };
 		uint16 Flags = 0;
-		for (int32 Index = 0; Index < Count; ++Index)
+		if constexpr (Count == 4)
 		{
-			Flags |= Flag(uint16(First[Index])) | Flag(uint16(Second[Index]));
+			uint16 Lanes[2 * Count];
+			FMemory::Memcpy(Lanes, First, sizeof(char16_t) * Count);
+			FMemory::Memcpy(Lanes + Count, Second, sizeof(char16_t) * Count);
+			for (const uint16 Lane : Lanes)
+			{
+				Flags |= Flag(Lane);
+			}
+		}
+		else
+		{
+			for (int32 Index = 0; Index < Count; ++Index)
+			{
+				Flags |= Flag(uint16(First[Index])) | Flag(uint16(Second[Index]));
+			}
 		}
 		return Flags != 0;
 	}

@@ -115,6 +115,7 @@ public:
 
 protected:
 	double Value;
+	friend class FJsonSerializer;
 };
 
 // A number kept as the text it was read from. Its kind is Number; the serializer writes the text as it
@@ -164,6 +165,7 @@ public:
 
 protected:
 	bool Value;
+	friend class FJsonSerializer;
 };
 
 class OSTRELLE_JSON_EXPORT FJsonValueArray : public FJsonValue
