@@ -66,6 +66,44 @@ namespace
 	public:
 		using FJsonValueObject::FJsonValueObject;
 	};
+
+	// Scalars derived from the model's classes that answer differently from the value they store.
+	class FJsonValueDoubledNumber : public FJsonValueNumber
+	{
+	public:
+		using FJsonValueNumber::FJsonValueNumber;
+		using FJsonValueNumber::TryGetNumber;
+
+		bool TryGetNumber(double& OutNumber) const override
+		{
+			OutNumber = 2 * Value;
+			return true;
+		}
+	};
+
+	class FJsonValueNegatedBoolean : public FJsonValueBoolean
+	{
+	public:
+		using FJsonValueBoolean::FJsonValueBoolean;
+
+		bool TryGetBool(bool& OutBool) const override
+		{
+			OutBool = !Value;
+			return true;
+		}
+	};
+
+	class FJsonValueQuotedString : public FJsonValueString
+	{
+	public:
+		using FJsonValueString::FJsonValueString;
+
+		bool TryGetString(FString& OutString) const override
+		{
+			OutString = FString(u"<") + Value + FString(u">");
+			return true;
+		}
+	};
 }
 
 TEST(JsonSerializerWrite, DocumentsInBothLayouts)
@@ -156,12 +194,17 @@ TEST(JsonSerializerWrite, DocumentsInBothLayouts)
 	}
 }
 
-TEST(JsonSerializerWrite, ContainersOfOtherClassesAreWrittenThroughTheirConversions)
+TEST(JsonSerializerWrite, ValuesOfOtherClassesAreWrittenThroughTheirConversions)
 {
 	const TSharedPtr<FJsonValue> Elements = MakeShared<FJsonValueComputedArray>(TArray<TSharedPtr<FJsonValue>>{Number(1), String(u"x")});
 	const TSharedPtr<FJsonValue> Fields = MakeShared<FJsonValueComputedObject>(TSharedPtr<FJsonObject>(MakeObject({{u"b", Bool(true)}})));
 	EXPECT_EQ(WriteCondensed(MakeObject({{u"a", Elements}, {u"o", Fields}, {u"both", Array({Elements, Fields})}})),
 		R"({"a":[1,"x"],"o":{"b":true},"both":[[1,"x"],{"b":true}]})");
+
+	const TSharedPtr<FJsonValue> Scalars[] = {MakeShared<FJsonValueDoubledNumber>(21.0), MakeShared<FJsonValueNegatedBoolean>(false),
+		MakeShared<FJsonValueQuotedString>(FString(u"s"))};
+	EXPECT_EQ(WriteCondensed(MakeObject({{u"n", Scalars[0]}, {u"b", Scalars[1]}, {u"s", Scalars[2]}, {u"all", Array({Scalars[0], Scalars[1], Scalars[2]})}})),
+		R"({"n":42,"b":true,"s":"<s>","all":[42,true,"<s>"]})");
 }
 
 TEST(JsonSerializerWrite, MembersFollowTheFieldOrder)
