@@ -35,6 +35,18 @@ namespace
 		EXPECT_EQ(CondensedText.ToUtf8(), Condensed) << Description;
 	}
 
+	// The condensed text of an array holding the one string Value.
+	FString CondensedStringInArray(const FString& Value)
+	{
+		FString Text;
+		TSharedRef<FCondensedWriter> Writer = FCondensedWriter::Open(&Text);
+		Writer->BeginArray();
+		Writer->PutString(Value);
+		Writer->EndArray();
+		Writer->Close();
+		return Text;
+	}
+
 	std::string CondensedNumber(double Value)
 	{
 		FString Text;
@@ -147,12 +159,7 @@ TEST(JsonWriter, EscapesOnlyControlCharactersQuotesAndBackslashes)
 {
 	const char16_t Text[] = {u'a', u'"', u'b', u'\\', u'c', u'\n', 0x01, 0x1F, 0x7F, u'/', u'\u00e9', 0xD800, 0x00, 0x1B, u'\b', u'\t', u'\f', u'\r'};
 	const FString Value(Text, int32(sizeof(Text) / sizeof(Text[0])));
-	FString Written;
-	TSharedRef<FCondensedWriter> Writer = FCondensedWriter::Open(&Written);
-	Writer->BeginArray();
-	Writer->PutString(Value);
-	Writer->EndArray();
-	Writer->Close();
+	const FString Written = CondensedStringInArray(Value);
 	const std::u16string_view Expected = u"[\"a\\\"b\\\\c\\n\\u0001\\u001f\x7f/\u00e9\xD800\\u0000\\u001b\\b\\t\\f\\r\"]";
 	EXPECT_EQ(Written.View(), Expected);
 }
@@ -168,12 +175,7 @@ TEST(JsonWriter, LongTextsAreWrittenWhole)
 	WithQuote[3000] = u'"';
 	for (const FString& Value : {Long, WithQuote})
 	{
-		FString Written;
-		TSharedRef<FCondensedWriter> Writer = FCondensedWriter::Open(&Written);
-		Writer->BeginArray();
-		Writer->PutString(Value);
-		Writer->EndArray();
-		Writer->Close();
+		const FString Written = CondensedStringInArray(Value);
 		FString Expected(u"[\"");
 		Expected.Append(Value.Replace(u"\"", u"\\\""));
 		Expected.Append(u"\"]");
@@ -369,13 +371,7 @@ TEST(JsonWriter, EscapesAtEveryPosition)
 					}
 				}
 				Expected += u"\"]";
-				FString Written;
-				TSharedRef<FCondensedWriter> Writer = FCondensedWriter::Open(&Written);
-				Writer->BeginArray();
-				Writer->PutString(Value);
-				Writer->EndArray();
-				Writer->Close();
-				EXPECT_EQ(Written, Expected) << Special << " at " << Position << " of " << Length;
+				EXPECT_EQ(CondensedStringInArray(Value), Expected) << Special << " at " << Position << " of " << Length;
 			}
 		}
 	}
