@@ -273,6 +273,32 @@ TEST(String, HashesAgreeWithTheirEquality)
 	EXPECT_TRUE((std::is_base_of_v<FStringCaseInsensitiveKeyTraits, TDefaultKeyTraits<FString>>));
 }
 
+// Texts are compared and hashed a word of four units at a time, the last word overlapping the one before
+// it: at every length and position, a change of case alone keeps them equal and alike in hash, and any
+// other change tells them apart.
+TEST(String, CaseFoldedComparisonSeesEveryUnit)
+{
+	for (int32 Length = 1; Length <= 12; ++Length)
+	{
+		FString Text;
+		for (int32 Index = 0; Index < Length; ++Index)
+		{
+			Text.AppendChar(char16_t(u'a' + Index));
+		}
+		for (int32 Position = 0; Position < Length; ++Position)
+		{
+			FString Capital = Text;
+			Capital[Position] = char16_t(Capital[Position] - 0x20);
+			FString Other = Text;
+			Other[Position] = u'~';
+			EXPECT_TRUE(Text.Equals(Capital, ESearchCase::IgnoreCase)) << Length << " at " << Position;
+			EXPECT_EQ(FStringCaseInsensitiveKeyTraits::GetKeyHash(Text), FStringCaseInsensitiveKeyTraits::GetKeyHash(Capital));
+			EXPECT_FALSE(Text.Equals(Capital)) << Length << " at " << Position;
+			EXPECT_FALSE(Text.Equals(Other, ESearchCase::IgnoreCase)) << Length << " at " << Position;
+		}
+	}
+}
+
 TEST(StringDeathTest, IndexIsChecked)
 {
 	FString Text(u"ab");

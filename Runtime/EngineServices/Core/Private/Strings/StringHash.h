@@ -1,6 +1,8 @@
 // Hashing and case folding of code unit sequences, shared by FString and the name table. Both work on
 // four UTF-16 units at a time: the units are loaded as one 64-bit word, and folding the ASCII letters
-// "a" to "z" to capitals happens in all four lanes at once.
+// "a" to "z" to capitals happens in all four lanes at once. The last word of a text of four units or
+// more is its last four units, which may overlap the word before it, so no unit is looked at alone; a
+// shorter text is one word with zero lanes after its units.
 #pragma once
 
 #include <cstring>
@@ -23,18 +25,21 @@ namespace StringHash
 		return Word - (IsSmallLetter >> 10); // 0x8000 >> 10 is 0x20, the distance from "a" to "A"
 	}
 
-	// Units [Index, Index + 4) of Units, or the Count - Index < 4 remaining ones with zero lanes after them.
-	inline uint64 LoadLanes(const char16_t* Units, int32 Index, int32 Count)
+	// The four units at Units as one word (a fixed-size copy compiles to one load).
+	inline uint64 LoadWord(const char16_t* Units)
 	{
 		uint64 Word = 0;
-		if (Count - Index >= 4)
+		std::memcpy(&Word, Units, sizeof(Word));
+		return Word;
+	}
+
+	// The Count < 4 units at Units as one word, with zero lanes after them.
+	inline uint64 LoadShortWord(const char16_t* Units, int32 Count)
+	{
+		uint64 Word = 0;
+		for (int32 Lane = 0; Lane < Count; ++Lane)
 		{
-			std::memcpy(&Word, Units + Index, sizeof(Word)); // a fixed-size copy compiles to one load
-			return Word;
-		}
-		for (int32 Lane = 0; Index + Lane < Count; ++Lane)
-		{
-			Word |= static_cast<uint64>(Units[Index + Lane]) << (16 * Lane);
+			Word |= static_cast<uint64>(Units[Lane]) << (16 * Lane);
 		}
 		return Word;
 	}
@@ -45,15 +50,26 @@ namespace StringHash
 	uint32 HashUnits(const char16_t* Units, int32 Count)
 	{
 		uint64 Hash = 0x9E3779B97F4A7C15ull ^ static_cast<uint64>(Count);
-		for (int32 Index = 0; Index < Count; Index += 4)
+		auto Mix = [&Hash](uint64 Word)
 		{
-			uint64 Word = LoadLanes(Units, Index, Count);
 			if constexpr (bFoldCase)
 			{
 				Word = FoldAsciiLowerInLanes(Word);
 			}
 			Hash = (Hash ^ Word) * 0xFF51AFD7ED558CCDull;
 			Hash ^= Hash >> 32;
+		};
+		if (Count < 4)
+		{
+			Mix(LoadShortWord(Units, Count));
+		}
+		else
+		{
+			for (int32 Index = 0; Index + 4 < Count; Index += 4)
+			{
+				Mix(LoadWord(Units + Index));
+			}
+			Mix(LoadWord(Units + Count - 4));
 		}
 		Hash ^= Hash >> 33;
 		Hash *= 0xC4CEB9FE1A85EC53ull;
@@ -64,15 +80,19 @@ namespace StringHash
 	// Whether Count units of Left and Right are equal once ASCII letters are folded.
 	inline bool UnitsEqualIgnoringAsciiCase(const char16_t* Left, const char16_t* Right, int32 Count)
 	{
-		for (int32 Index = 0; Index < Count; Index += 4)
+		auto WordsEqual = [](uint64 LeftWord, uint64 RightWord)
+		{ return LeftWord == RightWord || FoldAsciiLowerInLanes(LeftWord) == FoldAsciiLowerInLanes(RightWord); };
+		if (Count < 4)
 		{
-			const uint64 LeftWord = LoadLanes(Left, Index, Count);
-			const uint64 RightWord = LoadLanes(Right, Index, Count);
-			if (LeftWord != RightWord && FoldAsciiLowerInLanes(LeftWord) != FoldAsciiLowerInLanes(RightWord))
+			return WordsEqual(LoadShortWord(Left, Count), LoadShortWord(Right, Count));
+		}
+		for (int32 Index = 0; Index + 4 < Count; Index += 4)
+		{
+			if (!WordsEqual(LoadWord(Left + Index), LoadWord(Right + Index)))
 			{
 				return false;
 			}
 		}
-		return true;
+		return WordsEqual(LoadWord(Left + Count - 4), LoadWord(Right + Count - 4));
 	}
 }
