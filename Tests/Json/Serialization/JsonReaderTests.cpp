@@ -312,15 +312,30 @@ TEST(JsonReader, LongRunsKeepTextsAndPositions)
 			<< Spaces;
 		EXPECT_EQ(JsonTest::ReadEvents(("{" + Run + "\"a\"" + Run + ":" + Run + "2" + Run + "}").c_str()), "{ a=2 }") << Spaces;
 	}
-	for (int32 Position = 0; Position < 11; ++Position)
+	// An escaped quote at every position, and a string cut off at every length, read from the narrow copy
+	// and, where a string of one wide character comes first, from the text as it is.
+	for (const bool bWide : {false, true})
 	{
-		std::string Text(11, 'a');
-		std::string Escaped = Text;
-		Text[size_t(Position)] = '"';
-		Escaped.replace(size_t(Position), 1, "\\\"");
-		EXPECT_EQ(JsonTest::ReadEvents(("[\"" + Escaped + "\"]").c_str()), "[ \"" + Text + "\" ]") << Position;
-		EXPECT_EQ(JsonTest::ReadEvents(("[\"" + std::string(size_t(Position), 'b')).c_str()),
-			"[ !String Token Abruptly Ended. Line: 1 Ch: " + std::to_string(Position + 2))
-			<< Position;
+		const std::string Before = bWide ? "\"\xE4\xB8\xAD\"," : "";
+		const std::string BeforeEvents = bWide ? " \"\xE4\xB8\xAD\"" : "";
+		const int32 BeforeCharacters = bWide ? 4 : 0;
+		for (const int32 Length : {11, 40})
+		{
+			for (int32 Position = 0; Position < Length; ++Position)
+			{
+				std::string Text(size_t(Length), 'a');
+				std::string Escaped = Text;
+				Text[size_t(Position)] = '"';
+				Escaped.replace(size_t(Position), 1, "\\\"");
+				EXPECT_EQ(JsonTest::ReadEvents(("[" + Before + "\"" + Escaped + "\"]").c_str()), "[" + BeforeEvents + " \"" + Text + "\" ]")
+					<< Position << " of " << Length;
+			}
+		}
+		for (int32 Position = 0; Position < 40; ++Position)
+		{
+			EXPECT_EQ(JsonTest::ReadEvents(("[" + Before + "\"" + std::string(size_t(Position), 'b')).c_str()),
+				"[" + BeforeEvents + " !String Token Abruptly Ended. Line: 1 Ch: " + std::to_string(Position + 2 + BeforeCharacters))
+				<< Position;
+		}
 	}
 }
