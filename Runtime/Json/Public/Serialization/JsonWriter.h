@@ -76,9 +76,10 @@ struct OSTRELLE_JSON_EXPORT FJsonWriterFormat
 	[[noreturn]] static void FailTextTooLarge();
 
 private:
-	// Whether any of the Count characters at First or at Second needs an escape. The flags are whole
-	// 16-bit masks, so that the loop is a vector comparison; two pieces of four are packed into the
-	// eight lanes of one vector first.
+	// Whether any of the Count characters at First or at Second needs an escape. Flag is NeedsEscape
+	// spelled as whole 16-bit masks without short-circuits, so that the loop is a vector comparison
+	// (written through NeedsEscape, GCC keeps it scalar); two pieces of four are packed into the eight
+	// lanes of one vector first.
 	template<int32 Count>
 	static bool AnyNeedsEscape(const char16_t* First, const char16_t* Second)
 	{
@@ -783,7 +784,8 @@ private:
 	}
 
 	// Quotes Text whose first escape is at FirstEscape (or that is not in the writer's own characters),
-	// writing each run of characters that need no escape in one piece and each escape in one.
+	// writing each run of characters that need no escape in one piece and each escape in one. Kept out
+	// of line, so that the common path of WriteQuotedText stays small enough to inline.
 	template<class SourceChar>
 	[[gnu::noinline]] void WriteEscapedText(const SourceChar* Text, int32 Length, int32 FirstEscape)
 	{
