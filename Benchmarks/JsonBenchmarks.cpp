@@ -13,6 +13,7 @@
 // nlohmann/json, both as heap retained by the live document and as peak resident memory while parsing.
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -341,6 +342,9 @@ namespace
 		{
 			dup2(Pipe[1], STDOUT_FILENO);
 			close(Pipe[0]);
+			// Resident memory in small pages only: FMemory's pool asks for huge pages, and growth counted in
+			// 2 MiB steps would say more about where a step boundary fell than about either library.
+			prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
 			const std::string Option = std::string(MemoryChildOption) + std::to_string(DocumentIndex) + (bOurs ? ":ours" : ":peer");
 			execl("/proc/self/exe", "JsonBenchmarks", Option.c_str(), static_cast<char*>(nullptr));
 			_exit(1);

@@ -5,7 +5,9 @@
 namespace
 {
 	// Address space is made accessible in steps of this many bytes, so that few system calls are made.
-	constexpr size_t CommitStep = size_t(1) << 20;
+	// A step is one huge page of the platform, and the region starts on a step boundary, so that each
+	// step can be backed by a huge page.
+	constexpr size_t CommitStep = size_t(2) << 20;
 
 	void* MapMemory(size_t Bytes, int Protection)
 	{
@@ -27,17 +29,22 @@ FSmallBlockPool::FSmallBlockPool(size_t ReserveBytes)
 	{
 		return;
 	}
-	// One page of slack lets the region start on a page boundary; block offsets rely on it.
-	void* Reserved = MapMemory(PageCount * PageSize + PageSize, PROT_NONE);
+	// One step of slack lets the region start on a step boundary, so also on a page boundary, which
+	// block offsets rely on.
+	void* Reserved = MapMemory(PageCount * PageSize + CommitStep, PROT_NONE);
 	if (Reserved == nullptr)
 	{
 		munmap(Table, PageCount);
 		return;
 	}
 	ReservationBase = static_cast<char*>(Reserved);
-	const uintptr_t Aligned = (reinterpret_cast<uintptr_t>(Reserved) + PageSize - 1) & ~(PageSize - 1);
+	const uintptr_t Aligned = (reinterpret_cast<uintptr_t>(Reserved) + CommitStep - 1) & ~(CommitStep - 1);
 	RegionBase = reinterpret_cast<char*>(Aligned);
 	ReservedBytes = PageCount * PageSize;
+	// A document's values are many small blocks spread over megabytes, and a walk over them on 4 KiB
+	// pages spends much of its time translating addresses once other programs crowd the caches. Huge
+	// pages are a hint: where the system refuses them, the region keeps small pages.
+	madvise(RegionBase, ReservedBytes, MADV_HUGEPAGE);
 	PageClasses = static_cast<uint8*>(Table);
 	PageTableBytes = PageCount;
 }
@@ -46,7 +53,7 @@ FSmallBlockPool::~FSmallBlockPool()
 {
 	if (ReservationBase != nullptr)
 	{
-		munmap(ReservationBase, ReservedBytes + PageSize);
+		munmap(ReservationBase, ReservedBytes + CommitStep);
 		munmap(PageClasses, PageTableBytes);
 	}
 }

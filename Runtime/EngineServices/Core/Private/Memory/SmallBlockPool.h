@@ -5,7 +5,8 @@
 //
 // Design.
 // - Region: one range of address space reserved at construction (PROT_NONE, no swap reservation) and
-//   made accessible in 1 MiB steps as it fills, so "is this a pool block?" is one range check.
+//   made accessible in 2 MiB steps as it fills, so "is this a pool block?" is one range check. The
+//   region asks for huge pages (a hint the system may ignore).
 // - Pages: the region is cut into 64 KiB pages, handed out in address order. Each page serves a single
 //   size class for life; a byte per page in a side table records the class, which gives a block's size
 //   from its address alone. Blocks inside a page lie at multiples of the class size (a multiple of 16)
