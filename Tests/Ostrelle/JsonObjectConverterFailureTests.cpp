@@ -7,7 +7,7 @@
 #include "ExportTestSupport.h"
 #include "JsonObjectConverter.h"
 #include "Objects/ObjectGlobals.h"
-#include "Types/Class.h"
+#include "Types/ObjectType.h"
 
 using namespace ExportTestSupport;
 
@@ -130,7 +130,7 @@ TEST(JsonObjectConverterFailure, FailuresPropagateOutwardsAndContainersAbsorbThe
 	struct FCase
 	{
 		const char* Description;
-		const UStruct* Struct;
+		const UCompositeType* Struct;
 		const void* Data;
 		std::string Expected;
 		std::vector<std::string> Lines;

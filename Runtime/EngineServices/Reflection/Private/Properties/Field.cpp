@@ -1,6 +1,6 @@
 #include "Properties/Field.h"
 
-#include "Types/Struct.h"
+#include "Types/CompositeType.h"
 
 namespace
 {

@@ -110,12 +110,12 @@ UScriptStruct* StaticStruct()
 }
 
 template<class T>
-UClass* StaticClass()
+UObjectType* StaticClass()
 {
 	static_assert(std::is_base_of_v<UObject, T>, "StaticClass<T>() needs a class derived from UObject.");
 	if constexpr (CDescribedStructOrClass<T>)
 	{
-		return ReflectionPrivate::GetDescriptor<UClass, T>();
+		return ReflectionPrivate::GetDescriptor<UObjectType, T>();
 	}
 	else
 	{
@@ -125,10 +125,10 @@ UClass* StaticClass()
 }
 
 template<class E>
-UEnum* StaticEnum()
+UEnumType* StaticEnum()
 {
 	static_assert(CDescribedEnum<E>, "StaticEnum<E>() needs an enum with a DescribeType(TEnumDescriber<E>&) function beside it.");
-	return ReflectionPrivate::GetDescriptor<UEnum, E>();
+	return ReflectionPrivate::GetDescriptor<UEnumType, E>();
 }
 
 // Registers T at load time and unregisters it when destroyed (when its module unloads). Declare one at

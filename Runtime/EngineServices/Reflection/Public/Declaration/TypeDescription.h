@@ -1,6 +1,7 @@
 // The plain-data description of a reflected type, from which the type registry builds its descriptor
-// (UScriptStruct, UClass or UEnum). Every route that registers types produces one: the DescribeType
-// declarations of "Declaration/Describer.h", and registration code written by hand or by tools.
+// (UScriptStruct, UObjectType or UEnumType). Every route that registers types produces one: the
+// DescribeType declarations of "Declaration/Describer.h", and registration code written by hand or by
+// tools.
 //
 // A description holds no pointer into the descriptor it leads to; the type information of a member
 // (FPropertyTypeInfo) is constant data, usually a constexpr object made per C++ type.
@@ -28,7 +29,7 @@ struct FPropertyTypeInfo
 	const FPropertyTypeInfo* Inner = nullptr;
 	// Map value.
 	const FPropertyTypeInfo* Value = nullptr;
-	// The descriptor of a struct (UScriptStruct), enum (UEnum) or object pointer's class (UClass).
+	// The descriptor of a struct (UScriptStruct), enum (UEnumType) or object pointer's class (UObjectType).
 	UField* (*GetTypeDescriptor)() = nullptr;
 	// Sets and maps: how the C++ container hashes and matches its keys.
 	FScriptKeyFunctions KeyFunctions;

@@ -13,5 +13,5 @@ public:
 
 	using FIntrinsicSelf = UObject;
 	// The class "Object" in the package "/Script/Reflection", root of every class.
-	static UClass* StaticClass();
+	static UObjectType* StaticClass();
 };

@@ -42,13 +42,13 @@ enum class EPropertyFlags : uint64
 template<>
 inline constexpr bool bEnableFlagOperators<EPropertyFlags> = true;
 
-// Flags of a UClass.
+// Flags of a UObjectType.
 enum class EClassFlags : uint32
 {
 	None = 0,
 	// No object of the class itself may be created (subclasses may).
 	Abstract = 0x1,
-	// Built by the reflection system itself (UObject, UClass, UPackage, ...).
+	// Built by the reflection system itself (UObject, UObjectType, UPackage, ...).
 	Intrinsic = 0x10000000,
 };
 template<>

@@ -11,5 +11,5 @@ public:
 	FString GetAuthoredName() const { return GetName(); }
 
 	using FIntrinsicSelf = UField;
-	static UClass* StaticClass();
+	static UObjectType* StaticClass();
 };

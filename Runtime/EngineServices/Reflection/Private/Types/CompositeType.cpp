@@ -1,15 +1,15 @@
-#include "Types/Struct.h"
+#include "Types/CompositeType.h"
 
 #include "Properties/Property.h"
 
-UStruct::UStruct(UStruct* InSuperStruct, int32 InStructureSize, int32 InMinAlignment)
+UCompositeType::UCompositeType(UCompositeType* InSuperStruct, int32 InStructureSize, int32 InMinAlignment)
 	: SuperStruct(InSuperStruct)
 	, StructureSize(InStructureSize)
 	, MinAlignment(InMinAlignment)
 {
 }
 
-UStruct::~UStruct()
+UCompositeType::~UCompositeType()
 {
 	for (FProperty* Property : OwnProperties)
 	{
@@ -17,9 +17,9 @@ UStruct::~UStruct()
 	}
 }
 
-bool UStruct::IsChildOf(const UStruct* Base) const
+bool UCompositeType::IsChildOf(const UCompositeType* Base) const
 {
-	for (const UStruct* Struct = this; Struct != nullptr; Struct = Struct->SuperStruct)
+	for (const UCompositeType* Struct = this; Struct != nullptr; Struct = Struct->SuperStruct)
 	{
 		if (Struct == Base)
 		{
@@ -29,7 +29,7 @@ bool UStruct::IsChildOf(const UStruct* Base) const
 	return false;
 }
 
-FProperty* UStruct::FindPropertyByName(FName Name) const
+FProperty* UCompositeType::FindPropertyByName(FName Name) const
 {
 	for (FProperty* Property : PropertyWalk)
 	{
@@ -41,12 +41,12 @@ FProperty* UStruct::FindPropertyByName(FName Name) const
 	return nullptr;
 }
 
-void UStruct::AddOwnProperty(FProperty* Property)
+void UCompositeType::AddOwnProperty(FProperty* Property)
 {
 	OwnProperties.Add(Property);
 }
 
-void UStruct::Link()
+void UCompositeType::Link()
 {
 	if (bLinked)
 	{
