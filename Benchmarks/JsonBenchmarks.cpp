@@ -218,7 +218,8 @@ namespace
 		}
 	}
 
-	// Keeps the console output and collects the median time of every benchmark.
+	// Keeps the console output and collects the median time of every benchmark, and how much its
+	// repetitions varied (their coefficient of variation, as a fraction).
 	class FMedianReporter : public benchmark::ConsoleReporter
 	{
 	public:
@@ -227,15 +228,42 @@ namespace
 			ConsoleReporter::ReportRuns(Runs);
 			for (const Run& Result : Runs)
 			{
-				if (Result.run_type == Run::RT_Aggregate && Result.aggregate_name == "median")
+				if (Result.run_type != Run::RT_Aggregate)
+				{
+					continue;
+				}
+				if (Result.aggregate_name == "median")
 				{
 					Medians[Result.run_name.function_name] = Result.GetAdjustedRealTime();
+				}
+				else if (Result.aggregate_name == "cv")
+				{
+					Variations.push_back(Result.real_accumulated_time);
 				}
 			}
 		}
 
 		std::map<std::string, double> Medians;
+		std::vector<double> Variations;
 	};
+
+	// On a quiet machine the repetitions of a benchmark agree within a few percent. Where they did not, a
+	// ratio compares times taken under different loads, and the table says so.
+	void PrintVariation(std::vector<double> Variations)
+	{
+		if (Variations.empty())
+		{
+			return;
+		}
+		std::sort(Variations.begin(), Variations.end());
+		const double Typical = Variations[Variations.size() / 2];
+		std::printf("Repetitions of a benchmark varied by %.0f%% (median coefficient of variation).\n", Typical * 100);
+		constexpr double QuietVariation = 0.1;
+		if (Typical > QuietVariation)
+		{
+			std::printf("The machine was busy during this run: a ratio may be off by as much; run again, pinned to a core.\n");
+		}
+	}
 
 	void PrintSpeedRatios(const std::map<std::string, double>& Medians)
 	{
@@ -414,6 +442,7 @@ int main(int ArgumentCount, char** Arguments)
 	FMedianReporter Reporter;
 	benchmark::RunSpecifiedBenchmarks(&Reporter);
 	PrintSpeedRatios(Reporter.Medians);
+	PrintVariation(Reporter.Variations);
 	if (!bFiltered)
 	{
 		PrintMemoryRatios();
