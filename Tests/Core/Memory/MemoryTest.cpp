@@ -11,8 +11,21 @@
 
 namespace
 {
-	// Small, boundary, large and huge requests: the pool's and the C library's sides and the edge between.
-	const size_t RequestSizes[] = {0, 1, 15, 16, 17, 48, 255, 256, 257, 511, 512, 513, 4096, 100000, size_t(1) << 22};
+	// Small, boundary, large and huge requests: the pool's and the C library's sides and the edge between,
+	// and the edges of the classes that pack blocks of 24 and 40 bytes at an alignment of 8.
+	const size_t RequestSizes[] = {0, 1, 15, 16, 17, 24, 25, 33, 40, 41, 48, 255, 256, 257, 511, 512, 513, 4096, 100000, size_t(1) << 22};
+
+	// The alignment FMemory promises: the requested one, and 16 when less is asked, except for blocks of
+	// 17 to 24 and 33 to 40 bytes, which are aligned to 8 when no more is asked.
+	uint32 PromisedAlignment(size_t Count, uint32 Alignment)
+	{
+		if (Alignment >= 16)
+		{
+			return Alignment;
+		}
+		const bool bEightByteClass = (Count > 16 && Count <= 24) || (Count > 32 && Count <= 40);
+		return bEightByteClass && Alignment <= 8 ? 8 : 16;
+	}
 }
 
 TEST(Memory, EveryResultHasTheRequestedAlignmentAndItsWholeSize)
@@ -25,7 +38,7 @@ TEST(Memory, EveryResultHasTheRequestedAlignmentAndItsWholeSize)
 		{
 			void* Block = FMemory::Malloc(Count, Alignment);
 			ASSERT_NE(Block, nullptr);
-			EXPECT_TRUE(IsAligned(Block, Alignment < 16 ? 16 : Alignment)) << Count << " " << Alignment;
+			EXPECT_TRUE(IsAligned(Block, PromisedAlignment(Count, Alignment))) << Count << " " << Alignment;
 			FillPattern(Block, Count, Blocks.size());
 			Blocks.push_back(Block);
 		}
@@ -61,8 +74,8 @@ TEST(Memory, SizeZeroGivesDistinctBlocksAndNullIsIgnored)
 // A block resized through a chain of sizes crossing the small/large edge both ways keeps its contents.
 TEST(Memory, ReallocKeepsContentsAcrossThePoolEdge)
 {
-	const size_t Chain[] = {1, 16, 17, 40, 48, 512, 513, 100000, 300, 8, 600, 512, 2, 1 << 20, 64, 0};
-	for (const uint32 Alignment : {16u, 64u})
+	const size_t Chain[] = {1, 16, 17, 24, 40, 48, 36, 512, 513, 100000, 300, 8, 600, 512, 2, 1 << 20, 64, 0};
+	for (const uint32 Alignment : {2u, 8u, 16u, 64u})
 	{
 		void* Block = nullptr;
 		size_t Count = 0;
@@ -76,7 +89,7 @@ TEST(Memory, ReallocKeepsContentsAcrossThePoolEdge)
 				break;
 			}
 			ASSERT_NE(Block, nullptr);
-			EXPECT_TRUE(IsAligned(Block, Alignment)) << NewCount;
+			EXPECT_TRUE(IsAligned(Block, PromisedAlignment(NewCount, Alignment))) << NewCount;
 			EXPECT_TRUE(HasPattern(Block, Count < NewCount ? Count : NewCount, Seed)) << Count << " to " << NewCount;
 			++Seed;
 			FillPattern(Block, NewCount, Seed);
@@ -92,6 +105,25 @@ TEST(Memory, ReallocWithinAClassKeepsTheBlock)
 	void* Grown = FMemory::Realloc(Block, 45);
 	EXPECT_TRUE(HasPattern(Grown, 40, 5));
 	FMemory::Free(Grown);
+}
+
+// Blocks of the 40-byte class lie 8 bytes off a multiple of 16 every other time; such a block must move
+// when a request asks for 16.
+TEST(Memory, ReallocToALargerAlignmentLeavesAnEightByteClass)
+{
+	std::vector<void*> Blocks;
+	for (int32 Index = 0; Index < 8; ++Index)
+	{
+		Blocks.push_back(FMemory::Malloc(40, 8));
+		FillPattern(Blocks.back(), 40, uint64(Index));
+	}
+	for (int32 Index = 0; Index < 8; ++Index)
+	{
+		void* Realigned = FMemory::Realloc(Blocks[Index], 40, 16);
+		EXPECT_TRUE(IsAligned(Realigned, 16)) << Index;
+		EXPECT_TRUE(HasPattern(Realigned, 40, uint64(Index))) << Index;
+		FMemory::Free(Realigned);
+	}
 }
 
 // Blocks allocated on one thread and freed on another, by threads that then exit (returning their

@@ -33,20 +33,29 @@ namespace
 	}
 }
 
+// A request of an alignment of 8 or less may take any class; one of 16 only the classes whose size is a
+// multiple of 16, whose blocks are aligned to 16.
 TEST(SmallBlockPool, EveryRequestTakesTheSmallestClassThatHoldsIt)
 {
-	for (size_t Count = 0; Count <= FSmallBlockPool::MaxBlockSize; ++Count)
+	for (const uint32 Alignment : {1u, 8u, 16u})
 	{
-		const uint32 ClassIndex = FSmallBlockPool::GetClassIndex(Count);
-		ASSERT_LT(ClassIndex, FSmallBlockCache::ClassCount) << Count;
-		const size_t Size = FSmallBlockPool::GetClassSize(ClassIndex);
-		EXPECT_GE(Size, Count) << Count;
-		EXPECT_EQ(Size % FSmallBlockPool::BlockAlignment, 0u) << Count;
-		if (ClassIndex > 0)
+		const size_t SizeMultiple = Alignment <= 8 ? 8 : 16;
+		for (size_t Count = 0; Count <= FSmallBlockPool::MaxBlockSize; ++Count)
 		{
-			EXPECT_LT(FSmallBlockPool::GetClassSize(ClassIndex - 1), Count) << Count;
+			const uint32 ClassIndex = FSmallBlockPool::GetClassIndex(Count, Alignment);
+			ASSERT_LT(ClassIndex, FSmallBlockCache::ClassCount) << Count;
+			const size_t Size = FSmallBlockPool::GetClassSize(ClassIndex);
+			EXPECT_GE(Size, Count) << Count;
+			EXPECT_EQ(Size % SizeMultiple, 0u) << Count << " " << Alignment;
+			for (uint32 Smaller = 0; Smaller < ClassIndex; ++Smaller)
+			{
+				const size_t SmallerSize = FSmallBlockPool::GetClassSize(Smaller);
+				EXPECT_TRUE(SmallerSize < Count || SmallerSize % SizeMultiple != 0) << Count << " " << Alignment;
+			}
 		}
 	}
+	EXPECT_EQ(FSmallBlockPool::GetClassSize(FSmallBlockPool::GetClassIndex(40, 8)), 40u);
+	EXPECT_EQ(FSmallBlockPool::GetClassSize(FSmallBlockPool::GetClassIndex(40, 16)), 48u);
 	EXPECT_EQ(FSmallBlockPool::GetClassSize(FSmallBlockCache::ClassCount - 1), FSmallBlockPool::MaxBlockSize);
 }
 
@@ -64,11 +73,12 @@ TEST(SmallBlockPool, BoundarySizedBlocksAreAlignedOwnedAndDisjoint)
 	{
 		for (const size_t Count : BoundarySizes())
 		{
-			void* Block = Pool.Allocate(Count, Round % 5 == 0 ? nullptr : &Cache);
+			const uint32 Alignment = Round % 2 == 0 ? 16 : 8;
+			void* Block = Pool.Allocate(Count, Round % 5 == 0 ? nullptr : &Cache, Alignment);
 			ASSERT_NE(Block, nullptr);
 			EXPECT_TRUE(Pool.Owns(Block));
-			EXPECT_TRUE(IsAligned(Block, 16)) << Count;
-			EXPECT_EQ(Pool.GetBlockSize(Block), FSmallBlockPool::GetClassSize(FSmallBlockPool::GetClassIndex(Count)));
+			EXPECT_TRUE(IsAligned(Block, Alignment)) << Count;
+			EXPECT_EQ(Pool.GetBlockSize(Block), FSmallBlockPool::GetClassSize(FSmallBlockPool::GetClassIndex(Count, Alignment)));
 			// The whole usable size belongs to the caller.
 			FillPattern(Block, Pool.GetBlockSize(Block), Live.size());
 			Live.push_back({Block, Pool.GetBlockSize(Block)});

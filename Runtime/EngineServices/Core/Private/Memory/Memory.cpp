@@ -146,7 +146,7 @@ void* FMemory::Malloc(size_t Count, uint32 Alignment)
 	if (IsPoolRequest(Count, Alignment))
 	{
 		// A full pool returns null: the C library serves the rest.
-		if (void* Block = GetProcessPool().Allocate(Count, GetThreadCache()))
+		if (void* Block = GetProcessPool().Allocate(Count, GetThreadCache(), Alignment))
 		{
 			return Block;
 		}
@@ -173,7 +173,7 @@ void* FMemory::Realloc(void* Original, size_t Count, uint32 Alignment)
 	{
 		const size_t OldCount = Pool.GetBlockSize(Original);
 		// A block already of the class the new size would take stays where it is.
-		if (IsPoolRequest(Count, Alignment) && FSmallBlockPool::GetClassSize(FSmallBlockPool::GetClassIndex(Count)) == OldCount)
+		if (IsPoolRequest(Count, Alignment) && FSmallBlockPool::GetClassSize(FSmallBlockPool::GetClassIndex(Count, Alignment)) == OldCount)
 		{
 			return Original;
 		}

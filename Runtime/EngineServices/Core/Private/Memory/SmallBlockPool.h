@@ -1,7 +1,7 @@
-// FSmallBlockPool: the size-class pool behind FMemory for blocks of at most 512 bytes with alignment 16,
-// and FSmallBlockCache, the per-thread free lists in front of it. FMemory owns one pool for the whole
-// process; tests create their own and drive them directly. Thread-safe, except that a cache belongs to
-// one thread at a time.
+// FSmallBlockPool: the size-class pool behind FMemory for blocks of at most 512 bytes with alignment 16
+// or less, and FSmallBlockCache, the per-thread free lists in front of it. FMemory owns one pool for the
+// whole process; tests create their own and drive them directly. Thread-safe, except that a cache
+// belongs to one thread at a time.
 //
 // Design.
 // - Region: one range of address space reserved at construction (PROT_NONE, no swap reservation) and
@@ -9,8 +9,9 @@
 //   region asks for huge pages (a hint the system may ignore).
 // - Pages: the region is cut into 64 KiB pages, handed out in address order. Each page serves a single
 //   size class for life; a byte per page in a side table records the class, which gives a block's size
-//   from its address alone. Blocks inside a page lie at multiples of the class size (a multiple of 16)
-//   from the page start, so every block is 16-byte aligned.
+//   from its address alone. Blocks inside a page lie at multiples of the class size from the page
+//   start: aligned to 16 in the classes whose size is a multiple of 16, to 8 in the others (24 and 40
+//   bytes), which serve only requests for an alignment of 8 or less.
 // - Free blocks: a free block's first word links to the next free block of its chain; the head of a
 //   chain kept by the pool uses its second word to link to the next chain, a block in a cache's list
 //   uses it for a prefetch hint. Every class is 16 bytes or more, so both words fit.
@@ -39,7 +40,7 @@
 // goes away, or its blocks stay unused.
 struct FSmallBlockCache
 {
-	static constexpr uint32 ClassCount = 16;
+	static constexpr uint32 ClassCount = 18;
 	// How far down its list a block's fetch hint points.
 	static constexpr uint32 HintDistance = 8;
 
@@ -52,7 +53,8 @@ struct FSmallBlockCache
 		uint32 Pushes = 0;
 		// The blocks of the last HintDistance pushes, oldest first from Pushes on, as 16-byte granules
 		// from the start of the pool's region (which is below 64 GiB): the block pushed that many pushes
-		// before another lies that many places below it, unless blocks were taken in between.
+		// before another lies that many places below it, unless blocks were taken in between. A block
+		// aligned to 8 only is recorded 8 bytes low, still on its first cache line.
 		uint32 Recent[HintDistance] = {};
 	};
 	FList Lists[ClassCount];
@@ -66,20 +68,61 @@ namespace MemoryPrivate
 	// large ones few, so that a cache holds a bounded amount of memory per class.
 	inline constexpr size_t BatchBytes = size_t(8) << 10;
 
+	// Blocks lie at multiples of their class size from a page start, so a class whose size is not a
+	// multiple of 16 (24 and 40) has blocks aligned to 8 only, and serves only requests that ask for no
+	// more. Those two fit small values of three and five words, and short strings, without rounding them
+	// up to the next multiple of 16.
 	inline constexpr size_t ClassSizes[FSmallBlockCache::ClassCount] = {
-		16, 32, 48, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 448, 512};
+		16, 24, 32, 40, 48, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 448, 512};
+	inline constexpr size_t LargestClassSize = ClassSizes[FSmallBlockCache::ClassCount - 1];
+	inline constexpr size_t Granule = 8;
 
-	// Entry N is the smallest class holding N granules of 16 bytes.
-	inline constexpr uint8 ClassOfGranule[] = {
-		0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 8, 9, 9, 10, 10, 11, 11,
-		12, 12, 12, 12, 13, 13, 13, 13, 14, 14, 14, 14, 15, 15, 15, 15};
+	// Classes[Row * ClassRowLength + N]: the smallest class holding N granules of 8 bytes; row 0 for
+	// requests of an alignment of 8 or less, among all classes, row 1 for requests of 16, among the
+	// classes aligned to 16. A row is 128 entries, so that the alignment's bit of 16 selects the row.
+	inline constexpr size_t ClassRowLength = 128;
+	static_assert(LargestClassSize / Granule < ClassRowLength);
+	struct FClassTable
+	{
+		uint8 Classes[2 * ClassRowLength] = {};
+	};
+
+	constexpr FClassTable MakeClassTable()
+	{
+		FClassTable Table;
+		for (size_t Row = 0; Row < 2; ++Row)
+		{
+			const bool bSixteenAligned = Row == 1;
+			uint32 ClassIndex = 0;
+			for (size_t Granules = 0; Granules <= LargestClassSize / Granule; ++Granules)
+			{
+				while (ClassSizes[ClassIndex] < Granules * Granule || (bSixteenAligned && ClassSizes[ClassIndex] % 16 != 0))
+				{
+					++ClassIndex;
+				}
+				Table.Classes[Row * ClassRowLength + Granules] = uint8(ClassIndex);
+			}
+		}
+		return Table;
+	}
+	inline constexpr FClassTable ClassTable = MakeClassTable();
 
 	// A cache gives a batch back to the pool once its list of a class holds this many blocks.
-	inline constexpr uint32 ReleaseCounts[FSmallBlockCache::ClassCount] = {
-		2 * BatchBytes / 16, 2 * BatchBytes / 32, 2 * BatchBytes / 48, 2 * BatchBytes / 64, 2 * BatchBytes / 80,
-		2 * BatchBytes / 96, 2 * BatchBytes / 112, 2 * BatchBytes / 128, 2 * BatchBytes / 160, 2 * BatchBytes / 192,
-		2 * BatchBytes / 224, 2 * BatchBytes / 256, 2 * BatchBytes / 320, 2 * BatchBytes / 384, 2 * BatchBytes / 448,
-		2 * BatchBytes / 512};
+	struct FReleaseCounts
+	{
+		uint32 Counts[FSmallBlockCache::ClassCount] = {};
+	};
+
+	constexpr FReleaseCounts MakeReleaseCounts()
+	{
+		FReleaseCounts Result;
+		for (uint32 ClassIndex = 0; ClassIndex < FSmallBlockCache::ClassCount; ++ClassIndex)
+		{
+			Result.Counts[ClassIndex] = uint32(2 * BatchBytes / ClassSizes[ClassIndex]);
+		}
+		return Result;
+	}
+	inline constexpr FReleaseCounts ReleaseCounts = MakeReleaseCounts();
 }
 
 class OSTRELLE_CORE_EXPORT FSmallBlockPool
@@ -90,7 +133,7 @@ public:
 	static constexpr size_t PageSize = size_t(64) << 10;
 	static constexpr size_t DefaultReserveBytes = size_t(64) << 30;
 	static_assert(DefaultReserveBytes / BlockAlignment <= (size_t(1) << 32), "a cache's recent blocks are 32-bit granule numbers");
-	static_assert(sizeof(MemoryPrivate::ClassOfGranule) == MaxBlockSize / BlockAlignment + 1, "one class per granule count");
+	static_assert(MemoryPrivate::LargestClassSize == MaxBlockSize, "the largest class holds the largest block");
 
 	// Reserves ReserveBytes of address space (rounded down to whole pages). If the reservation fails,
 	// the pool holds no pages and every Allocate returns null.
@@ -99,8 +142,14 @@ public:
 	FSmallBlockPool(const FSmallBlockPool&) = delete;
 	FSmallBlockPool& operator=(const FSmallBlockPool&) = delete;
 
-	// Class of a request of Count bytes, Count <= MaxBlockSize (0 takes the smallest class).
-	static uint32 GetClassIndex(size_t Count) { return MemoryPrivate::ClassOfGranule[(Count + BlockAlignment - 1) / BlockAlignment]; }
+	// Class of a request of Count bytes aligned to Alignment, Count <= MaxBlockSize, Alignment <= 16 (0
+	// takes the smallest class).
+	static uint32 GetClassIndex(size_t Count, uint32 Alignment = BlockAlignment)
+	{
+		static_assert(BlockAlignment * (MemoryPrivate::ClassRowLength / BlockAlignment) == MemoryPrivate::ClassRowLength);
+		const size_t Row = (Alignment & BlockAlignment) * (MemoryPrivate::ClassRowLength / BlockAlignment);
+		return MemoryPrivate::ClassTable.Classes[Row + (Count + MemoryPrivate::Granule - 1) / MemoryPrivate::Granule];
+	}
 	static size_t GetClassSize(uint32 ClassIndex) { return MemoryPrivate::ClassSizes[ClassIndex]; }
 
 	// True when Pointer lies in this pool's region (any block it handed out does).
@@ -112,11 +161,12 @@ public:
 	// Usable size of a block this pool handed out: its class size, at least the requested count.
 	size_t GetBlockSize(const void* Block) const { return GetClassSize(GetBlockClass(Block)); }
 
-	// A block of at least Count bytes (Count <= MaxBlockSize), 16-byte aligned; null when the region is
-	// full. Takes from Cache when given, otherwise from the pool under its mutex.
-	void* Allocate(size_t Count, FSmallBlockCache* Cache)
+	// A block of at least Count bytes (Count <= MaxBlockSize) aligned to Alignment (at most 16), and to 8
+	// at least; null when the region is full. Takes from Cache when given, otherwise from the pool under
+	// its mutex.
+	void* Allocate(size_t Count, FSmallBlockCache* Cache, uint32 Alignment = BlockAlignment)
 	{
-		const uint32 ClassIndex = GetClassIndex(Count);
+		const uint32 ClassIndex = GetClassIndex(Count, Alignment);
 		if (Cache != nullptr)
 		{
 			FSmallBlockCache::FList& List = Cache->Lists[ClassIndex];
@@ -148,7 +198,7 @@ public:
 			FetchHint(Block) = RegionBase + size_t(Oldest) * BlockAlignment;
 			Oldest = uint32(size_t(static_cast<char*>(Block) - RegionBase) / BlockAlignment);
 			List.Head = Block;
-			if (++List.Count >= MemoryPrivate::ReleaseCounts[ClassIndex])
+			if (++List.Count >= MemoryPrivate::ReleaseCounts.Counts[ClassIndex])
 			{
 				ReleaseBatch(List, ClassIndex);
 			}
@@ -169,7 +219,7 @@ public:
 	void UnlockAll();
 
 private:
-	static constexpr uint32 GetBatchCount(uint32 ClassIndex) { return MemoryPrivate::ReleaseCounts[ClassIndex] / 2; }
+	static constexpr uint32 GetBatchCount(uint32 ClassIndex) { return MemoryPrivate::ReleaseCounts.Counts[ClassIndex] / 2; }
 
 	struct alignas(64) FClassState
 	{

@@ -1,6 +1,6 @@
 // FMemory: the one allocator of the project. Every allocation of every library, including global
 // operator new and delete, goes through it. Thread-safe. Exhaustion is fatal: no call returns null.
-// Blocks of up to 512 bytes with the default alignment come from a size-class pool that keeps freed
+// Blocks of up to 512 bytes with an alignment of at most 16 come from a size-class pool that keeps freed
 // memory for reuse and never returns it to the system; the rest comes from the C library. Builds
 // with AddressSanitizer send everything to the C library, so that the sanitizer sees every block.
 #pragma once
@@ -22,7 +22,9 @@ struct OSTRELLE_CORE_EXPORT FMemory
 {
 	static constexpr uint32 DefaultAlignment = 16;
 
-	// Returns Count bytes aligned to Alignment (a power of two; values below 16 give 16).
+	// Returns Count bytes aligned to Alignment (a power of two). Values below 16 give 16, except that a
+	// block of 17 to 24 or 33 to 40 bytes asked for with an alignment of 8 or less is aligned to 8: the
+	// pool packs those sizes closer than a multiple of 16 would.
 	// A Count of 0 allocates 1 byte, so every call returns a distinct pointer.
 	static void* Malloc(size_t Count, uint32 Alignment = DefaultAlignment);
 
