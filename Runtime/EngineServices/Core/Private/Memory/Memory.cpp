@@ -137,22 +137,55 @@ namespace
 		return &Slot.Cache;
 	}
 #endif
+
+	// Every allocation but one from the calling thread's cache: the first in a process or a thread, a
+	// refill, a thread whose cache is gone, and blocks for the C library.
+	[[gnu::noinline]] void* AllocateSlow(size_t Count, uint32 Alignment)
+	{
+#if OSTRELLE_MEMORY_USES_POOL
+		if (IsPoolRequest(Count, Alignment))
+		{
+			// A full pool returns null: the C library serves the rest.
+			if (void* Block = GetProcessPool().Allocate(Count, GetThreadCache(), Alignment))
+			{
+				return Block;
+			}
+		}
+#endif
+		return AllocateAligned(Count == 0 ? 1 : Count, Alignment);
+	}
+
+	// Every release but one into the calling thread's cache: the first in a process or a thread, a thread
+	// whose cache is gone, and blocks of the C library.
+	[[gnu::noinline]] void FreeSlow(void* Original)
+	{
+#if OSTRELLE_MEMORY_USES_POOL
+		FSmallBlockPool& Pool = GetProcessPool();
+		if (Pool.Owns(Original))
+		{
+			Pool.Free(Original, GetThreadCache());
+			return;
+		}
+#endif
+		std::free(Original);
+	}
 }
 
 void* FMemory::Malloc(size_t Count, uint32 Alignment)
 {
 	OSTRELLE_CHECK((Alignment & (Alignment - 1)) == 0);
 #if OSTRELLE_MEMORY_USES_POOL
-	if (IsPoolRequest(Count, Alignment))
+	// The common case calls nothing, so it needs no stack frame: a block from this thread's cache. A cache
+	// is active only once its thread has reached the pool.
+	if (IsPoolRequest(Count, Alignment) && GThreadCacheSlot.State == EThreadCacheState::Active)
 	{
-		// A full pool returns null: the C library serves the rest.
-		if (void* Block = GetProcessPool().Allocate(Count, GetThreadCache(), Alignment))
+		if (void* Block = FSmallBlockPool::TryAllocateCached(FSmallBlockPool::GetClassIndex(Count, Alignment), GThreadCacheSlot.Cache))
 		{
 			return Block;
 		}
 	}
 #endif
-	return AllocateAligned(Count == 0 ? 1 : Count, Alignment);
+	return AllocateSlow(Count, Alignment);
 }
 
 void* FMemory::Realloc(void* Original, size_t Count, uint32 Alignment)
@@ -200,14 +233,15 @@ void* FMemory::Realloc(void* Original, size_t Count, uint32 Alignment)
 void FMemory::FreeBlock(void* Original)
 {
 #if OSTRELLE_MEMORY_USES_POOL
-	FSmallBlockPool& Pool = GetProcessPool();
-	if (Pool.Owns(Original))
+	// As in Malloc, the common case needs no stack frame: a pool block into this thread's cache.
+	FSmallBlockPool* Pool = GProcessPool.load(std::memory_order_acquire);
+	if (Pool != nullptr && Pool->Owns(Original) && GThreadCacheSlot.State == EThreadCacheState::Active)
 	{
-		Pool.Free(Original, GetThreadCache());
+		Pool->Free(Original, &GThreadCacheSlot.Cache);
 		return;
 	}
 #endif
-	std::free(Original);
+	FreeSlow(Original);
 }
 
 FMemoryPoolStats FMemory::GetPoolStats()

@@ -169,21 +169,31 @@ public:
 		const uint32 ClassIndex = GetClassIndex(Count, Alignment);
 		if (Cache != nullptr)
 		{
-			FSmallBlockCache::FList& List = Cache->Lists[ClassIndex];
-			if (void* Block = List.Head)
+			if (void* Block = TryAllocateCached(ClassIndex, *Cache))
 			{
-				void* Next = NextInChain(Block);
-				List.Head = Next;
-				List.Count -= List.Count != 0;
-				// Freed blocks lie scattered after a few rounds of building and freeing: fetching the
-				// one a few places further down now hides its cache miss behind that many calls of the
-				// caller's work.
-				__builtin_prefetch(FetchHint(Block), 1);
 				return Block;
 			}
-			return RefillAndAllocate(List, ClassIndex);
+			return RefillAndAllocate(Cache->Lists[ClassIndex], ClassIndex);
 		}
 		return AllocateUncached(ClassIndex);
+	}
+
+	// A block of class ClassIndex from Cache's list, or null when that list is empty. Needs no pool: what
+	// a cache holds came from one.
+	static void* TryAllocateCached(uint32 ClassIndex, FSmallBlockCache& Cache)
+	{
+		FSmallBlockCache::FList& List = Cache.Lists[ClassIndex];
+		void* Block = List.Head;
+		if (Block == nullptr)
+		{
+			return nullptr;
+		}
+		List.Head = NextInChain(Block);
+		List.Count -= List.Count != 0;
+		// Freed blocks lie scattered after a few rounds of building and freeing: fetching the one a few
+		// places further down now hides its cache miss behind that many calls of the caller's work.
+		__builtin_prefetch(FetchHint(Block), 1);
+		return Block;
 	}
 
 	// Releases a block this pool handed out (any thread may release it). Joins Cache when given.
