@@ -79,7 +79,8 @@ namespace MemoryPrivate
 
 	// Classes[Row * ClassRowLength + N]: the smallest class holding N granules of 8 bytes; row 0 for
 	// requests of an alignment of 8 or less, among all classes, row 1 for requests of 16, among the
-	// classes aligned to 16. A row is 128 entries, so that the alignment's bit of 16 selects the row.
+	// classes aligned to 16. A row is 128 entries, so that the alignment's bit of 16, shifted, is where
+	// the row starts.
 	inline constexpr size_t ClassRowLength = 128;
 	static_assert(LargestClassSize / Granule < ClassRowLength);
 	struct FClassTable
@@ -146,9 +147,8 @@ public:
 	// takes the smallest class).
 	static uint32 GetClassIndex(size_t Count, uint32 Alignment = BlockAlignment)
 	{
-		static_assert(BlockAlignment * (MemoryPrivate::ClassRowLength / BlockAlignment) == MemoryPrivate::ClassRowLength);
-		const size_t Row = (Alignment & BlockAlignment) * (MemoryPrivate::ClassRowLength / BlockAlignment);
-		return MemoryPrivate::ClassTable.Classes[Row + (Count + MemoryPrivate::Granule - 1) / MemoryPrivate::Granule];
+		const size_t RowStart = (Alignment & BlockAlignment) != 0 ? MemoryPrivate::ClassRowLength : 0;
+		return MemoryPrivate::ClassTable.Classes[RowStart + (Count + MemoryPrivate::Granule - 1) / MemoryPrivate::Granule];
 	}
 	static size_t GetClassSize(uint32 ClassIndex) { return MemoryPrivate::ClassSizes[ClassIndex]; }
 
