@@ -80,7 +80,7 @@ namespace
 		std::puts(Line.ToUtf8().c_str());
 	}
 
-	void PrintProperties(const UCompositeType* Struct)
+	void PrintProperties(const UStruct* Struct)
 	{
 		Print(FString::Printf(u"%s (%d bytes):", Struct->GetPathName(), Struct->GetStructureSize()));
 		for (const FProperty* Property : Struct->GetProperties())
@@ -125,7 +125,7 @@ int main()
 	const bool bSame = ItemProperty->Identical(ItemProperty->GetValueAddress(&Holder), ItemProperty->GetValueAddress(&Copy));
 	Print(FString::Printf(u"Read back: %s, identical: %s", bImported ? u"yes" : u"no", bSame ? u"yes" : u"no"));
 
-	UObjectType* HeroClass = UObjectType::TryFindTypeSlow<UObjectType>(FString(u"Hero"));
+	UClass* HeroClass = UClass::TryFindTypeSlow<UClass>(FString(u"Hero"));
 	UHero* Hero = CreateObject<UHero>(nullptr, HeroClass, FName(u"Aria"));
 	Hero->Companion = CreateObject<UCharacter>(Hero);
 	Print(FString::Printf(u"Created %s with companion %s", Hero->GetPathName(), Hero->Companion->GetPathName()));

@@ -37,7 +37,7 @@ namespace ExportTestSupport
 	}
 
 	// The struct's fields as condensed text, exported with UStructToJsonAttributes.
-	inline std::string ExportFields(const UCompositeType* StructType, const void* StructData, int64 IncludeFlags = 0, int64 ExcludeFlags = 0,
+	inline std::string ExportFields(const UStruct* StructType, const void* StructData, int64 IncludeFlags = 0, int64 ExcludeFlags = 0,
 		const ExportValueCallback* ExportCallback = nullptr)
 	{
 		TSharedRef<FJsonObject> Object = MakeShared<FJsonObject>();

@@ -12,7 +12,7 @@
 #include "Properties/MapProperty.h"
 #include "Properties/Property.h"
 #include "Types/CoreStructs.h"
-#include "Types/ObjectType.h"
+#include "Types/Class.h"
 
 using namespace ExportTestSupport;
 using namespace MapKeyFixtures;
@@ -286,7 +286,7 @@ namespace
 		TArray<UObject*> Objects;
 	};
 
-	FMapProperty* FindMapMember(const UCompositeType* Struct, const char16_t* Name)
+	FMapProperty* FindMapMember(const UStruct* Struct, const char16_t* Name)
 	{
 		return CastField<FMapProperty>(Struct->FindPropertyByName(FName(Name)));
 	}
@@ -336,7 +336,7 @@ TEST(JsonObjectConverterCompositeExport, MapKeys)
 		{u"ByStruct", R"json({"(A=4)":2})json"},
 		{u"ByTextExported", R"({"<6>":3})"},
 	};
-	const UCompositeType* Struct = StaticStruct<FContainers>();
+	const UStruct* Struct = StaticStruct<FContainers>();
 	FLogCapture Capture;
 	for (const FCase& Case : Cases)
 	{

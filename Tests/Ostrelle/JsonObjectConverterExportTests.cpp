@@ -177,7 +177,7 @@ namespace
 		}
 	};
 
-	FProperty* FindMember(const UCompositeType* Struct, const char16_t* Name)
+	FProperty* FindMember(const UStruct* Struct, const char16_t* Name)
 	{
 		FProperty* Property = Struct->FindPropertyByName(FName(Name));
 		EXPECT_NE(Property, nullptr) << "no member " << FString(Name).ToUtf8();
@@ -245,7 +245,7 @@ TEST(JsonObjectConverterExport, EveryScalarKind)
 		{u"TextValue", R"("Shown text")"},
 	};
 	const FEveryScalar Data;
-	const UCompositeType* Struct = StaticStruct<FEveryScalar>();
+	const UStruct* Struct = StaticStruct<FEveryScalar>();
 	for (const FCase& Case : Cases)
 	{
 		FProperty* Property = FindMember(Struct, Case.Member);
@@ -256,7 +256,7 @@ TEST(JsonObjectConverterExport, EveryScalarKind)
 
 TEST(JsonObjectConverterExport, BoolIsOneBitOfASharedByte)
 {
-	const UCompositeType* Struct = StaticStruct<FPackedBits>();
+	const UStruct* Struct = StaticStruct<FPackedBits>();
 	const struct
 	{
 		uint8 Byte;
@@ -369,7 +369,7 @@ TEST(JsonObjectConverterExport, CallbacksWithoutAResultChangeNothing)
 
 TEST(JsonObjectConverterExport, WrapperAsTheStructExported)
 {
-	const UCompositeType* WrapperStruct = FJsonObjectWrapper::StaticStruct();
+	const UStruct* WrapperStruct = FJsonObjectWrapper::StaticStruct();
 	ASSERT_NE(WrapperStruct, nullptr);
 	EXPECT_EQ(WrapperStruct, FJsonObjectWrapper::StaticStruct());
 

@@ -7,7 +7,7 @@
 #include "ExportTestSupport.h"
 #include "JsonObjectConverter.h"
 #include "Objects/ObjectGlobals.h"
-#include "Types/ObjectType.h"
+#include "Types/Class.h"
 
 using namespace ExportTestSupport;
 
@@ -130,7 +130,7 @@ TEST(JsonObjectConverterFailure, FailuresPropagateOutwardsAndContainersAbsorbThe
 	struct FCase
 	{
 		const char* Description;
-		const UCompositeType* Struct;
+		const UStruct* Struct;
 		const void* Data;
 		std::string Expected;
 		std::vector<std::string> Lines;

@@ -12,7 +12,7 @@
 #include "MapKeyFixtures.h"
 #include "Objects/ObjectGlobals.h"
 #include "Types/CoreStructs.h"
-#include "Types/ObjectType.h"
+#include "Types/Class.h"
 
 using namespace ExportTestSupport;
 using namespace MapKeyFixtures;
@@ -436,7 +436,7 @@ namespace
 		}
 	};
 
-	FTextResult ConvertToText(const UCompositeType* Struct, const void* Data, int64 IncludeFlags, int64 ExcludeFlags, const ExportValueCallback* Callback, bool bPretty, int32 Indent)
+	FTextResult ConvertToText(const UStruct* Struct, const void* Data, int64 IncludeFlags, int64 ExcludeFlags, const ExportValueCallback* Callback, bool bPretty, int32 Indent)
 	{
 		FLogCapture Capture;
 		FString Text = u"previous text";
@@ -451,7 +451,7 @@ namespace
 		return FJsonSerializer::WriteObject(Object, *Writer, true);
 	}
 
-	FTextResult ExportThenWrite(const UCompositeType* Struct, const void* Data, int64 IncludeFlags, int64 ExcludeFlags, const ExportValueCallback* Callback, bool bPretty, int32 Indent)
+	FTextResult ExportThenWrite(const UStruct* Struct, const void* Data, int64 IncludeFlags, int64 ExcludeFlags, const ExportValueCallback* Callback, bool bPretty, int32 Indent)
 	{
 		FLogCapture Capture;
 		FString Text = u"previous text";
@@ -468,7 +468,7 @@ namespace
 		return {bResult, Text.ToUtf8(), LogJsonLines(Capture)};
 	}
 
-	std::string ToText(const UCompositeType* Struct, const void* Data, bool bPretty, int32 InitialIndent = 0)
+	std::string ToText(const UStruct* Struct, const void* Data, bool bPretty, int32 InitialIndent = 0)
 	{
 		FString Text = u"previous text";
 		const bool bWritten = FJsonObjectConverter::UStructToJsonObjectString(Struct, Data, Text, 0, 0, InitialIndent, nullptr, bPretty);
@@ -481,7 +481,7 @@ TEST(JsonObjectConverterText, Layouts)
 	struct FCase
 	{
 		const char* Description;
-		const UCompositeType* Struct;
+		const UStruct* Struct;
 		bool bPretty;
 		int32 InitialIndent;
 		const char* Expected;
@@ -647,7 +647,7 @@ TEST(JsonObjectConverterText, SameAsExportingTheWholeObjectFirst)
 	struct FCase
 	{
 		const char* Description;
-		const UCompositeType* Struct;
+		const UStruct* Struct;
 		const void* Data;
 		int64 IncludeFlags;
 		int64 ExcludeFlags;

@@ -7,8 +7,8 @@
 #include "OstrelleConstants.h"
 #include "Properties/ObjectProperty.h"
 #include "Properties/StructProperty.h"
-#include "Types/ObjectType.h"
-#include "Types/EnumType.h"
+#include "Types/Class.h"
+#include "Types/Enum.h"
 #include "Types/ScriptStruct.h"
 
 namespace
@@ -19,9 +19,9 @@ namespace
 	}
 
 	// The class of class descriptors: a struct walk whose type is one of them walks an object.
-	const UObjectType* GetClassClass()
+	const UClass* GetClassClass()
 	{
-		static const UObjectType* const ClassClass = UObjectType::StaticClass();
+		static const UClass* const ClassClass = UClass::StaticClass();
 		return ClassClass;
 	}
 
@@ -87,9 +87,9 @@ bool HasTextsEqualUpToCase(const FString* const* Texts, int32 Count)
 	return false;
 }
 
-const UCompositeType* GetWrapperStruct()
+const UStruct* GetWrapperStruct()
 {
-	static const UCompositeType* const WrapperStruct = FJsonObjectWrapper::StaticStruct();
+	static const UStruct* const WrapperStruct = FJsonObjectWrapper::StaticStruct();
 	return WrapperStruct;
 }
 
@@ -104,7 +104,7 @@ TArray<const UObject*>& GetObjectsBeingExported()
 	return ObjectsBeingExported;
 }
 
-FStructExportPlan::FStructExportPlan(const UCompositeType* InStruct, int64 InIncludeFlags, int64 ExcludeFlags)
+FStructExportPlan::FStructExportPlan(const UStruct* InStruct, int64 InIncludeFlags, int64 ExcludeFlags)
 	: Struct(InStruct)
 	, IncludeFlags(InIncludeFlags)
 	, bIsClass(InStruct->IsA(GetClassClass()))
@@ -137,7 +137,7 @@ FExportContext::FExportContext(int64 InExcludeFlags, const ExportValueCallback* 
 
 FExportContext::~FExportContext() = default;
 
-FStructExportPlan& FExportContext::GetPlan(const UCompositeType* Struct, int64 IncludeFlags)
+FStructExportPlan& FExportContext::GetPlan(const UStruct* Struct, int64 IncludeFlags)
 {
 	// A call meets few struct types; the most recent ones are the likeliest.
 	for (int32 Index = Plans.Num() - 1; Index >= 0; --Index)
@@ -152,7 +152,7 @@ FStructExportPlan& FExportContext::GetPlan(const UCompositeType* Struct, int64 I
 	return *Plans.Last();
 }
 
-const FString& FExportContext::GetEnumName(const UEnumType* Enum, int64 Value)
+const FString& FExportContext::GetEnumName(const UEnum* Enum, int64 Value)
 {
 	const int32 Index = Enum->GetIndexByValue(Value);
 	if (Index == INDEX_NONE)
@@ -168,7 +168,7 @@ const FString& FExportContext::GetEnumName(const UEnumType* Enum, int64 Value)
 	}
 	FEnumNames& Added = EnumNames[EnumNames.Emplace(FEnumNames{Enum, {}})];
 	Added.Names.Reserve(Enum->NumEnums());
-	for (const UEnumType::FEntry& Entry : Enum->GetEntries())
+	for (const UEnum::FEntry& Entry : Enum->GetEntries())
 	{
 		Added.Names.Add(Entry.Name.ToString());
 	}
@@ -272,7 +272,7 @@ FExportContext::EElementFailure FExportContext::GetElementFailure(const FPropert
 bool FExportContext::ObjectElementCanFail(const FProperty* Property, const void* Value, int64 IncludeFlags, const FProperty* ContainerProperty)
 {
 	const UObject* Object = static_cast<const FObjectProperty*>(Property)->GetObjectPropertyValue(Value);
-	const UObjectType* Class = Object != nullptr ? Object->GetClass() : nullptr;
+	const UClass* Class = Object != nullptr ? Object->GetClass() : nullptr;
 	// A reference written as text (null, no class, no flag, or a cycle) never fails.
 	if (Class == nullptr || !(HasNestedObjectFlag(Property) || HasNestedObjectFlag(ContainerProperty)) || ObjectsBeingExported.Contains(Object))
 	{

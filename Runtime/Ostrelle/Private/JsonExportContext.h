@@ -39,7 +39,7 @@ FString StandardizeCaseOf(std::u16string_view Name);
 bool HasTextsEqualUpToCase(const FString* const* Texts, int32 Count);
 
 // The descriptor of FJsonObjectWrapper, looked up once: struct walks treat it as the object it holds.
-const UCompositeType* GetWrapperStruct();
+const UStruct* GetWrapperStruct();
 
 // One member that a struct level exports, with its JSON key.
 struct FExportedMember
@@ -52,9 +52,9 @@ struct FExportedMember
 class FStructExportPlan
 {
 public:
-	FStructExportPlan(const UCompositeType* InStruct, int64 InIncludeFlags, int64 ExcludeFlags);
+	FStructExportPlan(const UStruct* InStruct, int64 InIncludeFlags, int64 ExcludeFlags);
 
-	const UCompositeType* GetStruct() const { return Struct; }
+	const UStruct* GetStruct() const { return Struct; }
 	int64 GetIncludeFlags() const { return IncludeFlags; }
 	// The members the masks admit, own members first, then each super struct's.
 	const TArray<FExportedMember>& GetMembers() const { return Members; }
@@ -70,7 +70,7 @@ private:
 		int8 Value = -1;
 	};
 
-	const UCompositeType* Struct;
+	const UStruct* Struct;
 	int64 IncludeFlags;
 	TArray<FExportedMember> Members;
 	bool bIsClass;
@@ -94,7 +94,7 @@ public:
 	const ExportValueCallback* GetCustomCallback() const { return CustomCallback; }
 	bool WritesIso8601Dates() const { return bWritesIso8601Dates; }
 
-	FStructExportPlan& GetPlan(const UCompositeType* Struct, int64 IncludeFlags);
+	FStructExportPlan& GetPlan(const UStruct* Struct, int64 IncludeFlags);
 
 	// True when two exported members' keys name one field, counting the "_ClassName" field that a nested
 	// object writes first when bWithClassNameField is set. Only a whole object can express that.
@@ -117,8 +117,8 @@ public:
 	EElementFailure GetElementFailure(const FProperty* Property, int64 IncludeFlags, const FProperty* ContainerProperty);
 	bool ObjectElementCanFail(const FProperty* Property, const void* Value, int64 IncludeFlags, const FProperty* ContainerProperty);
 
-	// What UEnumType::GetAuthoredNameStringByValue gives, from names made once per enum and call.
-	const FString& GetEnumName(const UEnumType* Enum, int64 Value);
+	// What UEnum::GetAuthoredNameStringByValue gives, from names made once per enum and call.
+	const FString& GetEnumName(const UEnum* Enum, int64 Value);
 
 	// Texts of map keys that a text walk checked up front, kept until their map is written; a map pushes
 	// its keys' texts and truncates back to where it started.
@@ -136,7 +136,7 @@ private:
 	// The authored names of one enum's entries, by entry index.
 	struct FEnumNames
 	{
-		const UEnumType* Enum;
+		const UEnum* Enum;
 		TArray<FString> Names;
 	};
 	TArray<FEnumNames> EnumNames;

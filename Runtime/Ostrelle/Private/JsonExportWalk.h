@@ -31,8 +31,8 @@
 #include "Properties/ScriptContainerHelpers.h"
 #include "Properties/StructProperty.h"
 #include "Time/DateTime.h"
-#include "Types/ObjectType.h"
-#include "Types/EnumType.h"
+#include "Types/Class.h"
+#include "Types/Enum.h"
 #include "Types/ScriptStruct.h"
 
 namespace JsonExportWalk
@@ -127,7 +127,7 @@ namespace JsonExportWalk
 
 		// The root of a document as UStructToJsonAttributes gives it: a wrapper's object, an empty object
 		// for no struct, else the struct's members.
-		bool ExportRoot(const UCompositeType* StructType, const void* StructData, int64 IncludeFlags)
+		bool ExportRoot(const UStruct* StructType, const void* StructData, int64 IncludeFlags)
 		{
 			if (StructType == GetWrapperStruct())
 			{
@@ -192,7 +192,7 @@ namespace JsonExportWalk
 		// The members of Object (the non-null reference held at Value), walked as StructType, as an object
 		// with ClassPathName under "_ClassName" first when given. A reference cycle gives the reference's
 		// text instead, after a Warning.
-		bool ExportObject(const FString* Key, const FObjectProperty* Property, const void* Value, const UObject* Object, const UCompositeType* StructType,
+		bool ExportObject(const FString* Key, const FObjectProperty* Property, const void* Value, const UObject* Object, const UStruct* StructType,
 			const FString* ClassPathName, int64 IncludeFlags)
 		{
 			if (GetObjectsBeingExported().Contains(Object))
@@ -288,7 +288,7 @@ namespace JsonExportWalk
 		// the nearest double: beyond 2^53 it loses precision).
 		void ExportNumber(const FString* Key, const FNumericProperty* Property, const void* Value)
 		{
-			if (const UEnumType* Enum = Property->GetIntPropertyEnum())
+			if (const UEnum* Enum = Property->GetIntPropertyEnum())
 			{
 				Sink.PutStoredString(Key, Context.GetEnumName(Enum, Property->ReadInt64(Value)));
 			}
@@ -497,7 +497,7 @@ namespace JsonExportWalk
 		}
 
 		// A struct level as an object; "_ClassName" first when ClassPathName is given.
-		bool ExportStructObject(const FString* Key, const UCompositeType* StructType, const void* StructData, int64 IncludeFlags, const FString* ClassPathName)
+		bool ExportStructObject(const FString* Key, const UStruct* StructType, const void* StructData, int64 IncludeFlags, const FString* ClassPathName)
 		{
 			FStructExportPlan& Plan = Context.GetPlan(StructType, IncludeFlags);
 			if constexpr (FSink::bWritesAsItGoes)
@@ -528,7 +528,7 @@ namespace JsonExportWalk
 		bool ExportObjectReference(const FString* Key, const FObjectProperty* Property, const void* Value, int64 IncludeFlags, const FProperty* ContainerProperty)
 		{
 			const UObject* Object = Property->GetObjectPropertyValue(Value);
-			const UObjectType* Class = Object != nullptr ? Object->GetClass() : nullptr;
+			const UClass* Class = Object != nullptr ? Object->GetClass() : nullptr;
 			const auto HasNestedObjectFlag = [](const FProperty* Candidate) {
 				return Candidate != nullptr && Candidate->HasAnyPropertyFlags(EPropertyFlags::NestedObject);
 			};

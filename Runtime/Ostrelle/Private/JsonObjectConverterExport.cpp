@@ -35,7 +35,7 @@ namespace
 	// OutJsonText untouched unless every member converted. False when the struct did not export;
 	// otherwise true, with bOutWritten telling whether the text was written completely.
 	template<class PrintPolicy>
-	bool WriteStructText(const UCompositeType* StructType, const void* StructData, FString& OutJsonText, int64 IncludeFlags, int64 ExcludeFlags, int32 InitialIndent,
+	bool WriteStructText(const UStruct* StructType, const void* StructData, FString& OutJsonText, int64 IncludeFlags, int64 ExcludeFlags, int32 InitialIndent,
 		const ExportValueCallback* ExportCallback, bool& bOutWritten)
 	{
 		FExportContext Context(ExcludeFlags, ExportCallback);
@@ -59,13 +59,13 @@ FString FJsonObjectConverter::StandardizeCase(const FString& StringIn)
 	return StandardizeCaseOf(StringIn.View());
 }
 
-bool FJsonObjectConverter::UStructToJsonObject(const UCompositeType* StructType, const void* StructData, TSharedRef<FJsonObject> TargetObject,
+bool FJsonObjectConverter::UStructToJsonObject(const UStruct* StructType, const void* StructData, TSharedRef<FJsonObject> TargetObject,
 	int64 IncludeFlags, int64 ExcludeFlags, const ExportValueCallback* ExportCallback)
 {
 	return UStructToJsonAttributes(StructType, StructData, TargetObject->Values, IncludeFlags, ExcludeFlags, ExportCallback);
 }
 
-bool FJsonObjectConverter::UStructToJsonAttributes(const UCompositeType* StructType, const void* StructData,
+bool FJsonObjectConverter::UStructToJsonAttributes(const UStruct* StructType, const void* StructData,
 	TMap<FString, TSharedPtr<FJsonValue>>& OutAttributes, int64 IncludeFlags, int64 ExcludeFlags, const ExportValueCallback* ExportCallback)
 {
 	// A wrapper stands for the JSON object it holds; flags and callback play no part.
@@ -101,7 +101,7 @@ TSharedPtr<FJsonValue> FJsonObjectConverter::UPropertyToJsonValue(FProperty* Pro
 	return Builder.TakeValue();
 }
 
-bool FJsonObjectConverter::UStructToJsonObjectString(const UCompositeType* StructType, const void* StructData, FString& OutJsonText, int64 IncludeFlags,
+bool FJsonObjectConverter::UStructToJsonObjectString(const UStruct* StructType, const void* StructData, FString& OutJsonText, int64 IncludeFlags,
 	int64 ExcludeFlags, int32 InitialIndent, const ExportValueCallback* ExportCallback, bool bPretty)
 {
 	bool bWritten = false;

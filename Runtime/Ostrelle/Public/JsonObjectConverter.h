@@ -32,7 +32,7 @@ public:
 	static FString StandardizeCase(const FString& StringIn);
 
 	// UStructToJsonAttributes into TargetObject's fields.
-	static bool UStructToJsonObject(const UCompositeType* StructType, const void* StructData, TSharedRef<FJsonObject> TargetObject,
+	static bool UStructToJsonObject(const UStruct* StructType, const void* StructData, TSharedRef<FJsonObject> TargetObject,
 		int64 IncludeFlags = 0, int64 ExcludeFlags = 0, const ExportValueCallback* ExportCallback = nullptr);
 
 	// Adds one field per exported member of the struct at StructData: its own members in order, then
@@ -41,7 +41,7 @@ public:
 	// FJsonObjectWrapper gives its parsed object's fields instead (replacing OutAttributes; unchanged when
 	// it has none). For a class, StructData is the object. False, after an Error line, at the first
 	// member that converts to nothing.
-	static bool UStructToJsonAttributes(const UCompositeType* StructType, const void* StructData, TMap<FString, TSharedPtr<FJsonValue>>& OutAttributes,
+	static bool UStructToJsonAttributes(const UStruct* StructType, const void* StructData, TMap<FString, TSharedPtr<FJsonValue>>& OutAttributes,
 		int64 IncludeFlags = 0, int64 ExcludeFlags = 0, const ExportValueCallback* ExportCallback = nullptr);
 
 	// The JSON value of the property's value at Value (element 0 of a static array, which becomes a JSON
@@ -53,7 +53,7 @@ public:
 	// The struct as JSON text, pretty or condensed; pretty lines after the first are indented by
 	// InitialIndent more tabs. On an export failure OutJsonText is left as it was; otherwise it is
 	// replaced by the text. False with a Warning when the text could not be written.
-	static bool UStructToJsonObjectString(const UCompositeType* StructType, const void* StructData, FString& OutJsonText, int64 IncludeFlags = 0,
+	static bool UStructToJsonObjectString(const UStruct* StructType, const void* StructData, FString& OutJsonText, int64 IncludeFlags = 0,
 		int64 ExcludeFlags = 0, int32 InitialIndent = 0, const ExportValueCallback* ExportCallback = nullptr, bool bPretty = true);
 
 	// An export callback (bind it to an ExportValueCallback) that writes every non-null object reference,

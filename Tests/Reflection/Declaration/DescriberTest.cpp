@@ -150,7 +150,7 @@ namespace
 		}
 	};
 
-	TArray<FString> WalkNames(const UCompositeType* Struct)
+	TArray<FString> WalkNames(const UStruct* Struct)
 	{
 		TArray<FString> Names;
 		for (const FProperty* Property : Struct->GetProperties())
@@ -320,8 +320,8 @@ TEST(Describer, DerivedStructsWalkTheirOwnMembersBeforeTheSuperStructs)
 
 TEST(Describer, ClassHierarchy)
 {
-	UObjectType* Thing = StaticClass<UDescriberThing>();
-	UObjectType* Derived = StaticClass<UDescriberDerivedThing>();
+	UClass* Thing = StaticClass<UDescriberThing>();
+	UClass* Derived = StaticClass<UDescriberDerivedThing>();
 	EXPECT_EQ(Thing->GetSuperClass(), UObject::StaticClass());
 	EXPECT_EQ(Derived->GetSuperClass(), Thing);
 	EXPECT_TRUE(Derived->IsChildOf(UObject::StaticClass()));
@@ -329,15 +329,15 @@ TEST(Describer, ClassHierarchy)
 	EXPECT_EQ(WalkNames(Derived), (TArray<FString>{u"Title", u"Health", u"Friend"}));
 	EXPECT_EQ(Derived->GetStructureSize(), static_cast<int32>(sizeof(UDescriberDerivedThing)));
 	EXPECT_EQ(Thing->GetPathName(), FString(u"/Script/ReflectionTests.DescriberThing"));
-	EXPECT_EQ(Thing->GetClass(), UObjectType::StaticClass());
-	EXPECT_EQ(UObjectType::StaticClass()->GetClass(), UObjectType::StaticClass());
+	EXPECT_EQ(Thing->GetClass(), UClass::StaticClass());
+	EXPECT_EQ(UClass::StaticClass()->GetClass(), UClass::StaticClass());
 	EXPECT_EQ(UObject::StaticClass()->GetPathName(), FString(u"/Script/Reflection.Object"));
 	EXPECT_NE(Thing->GetClassConstructor(), nullptr);
 }
 
 TEST(Describer, EnumsHoldTheirEntries)
 {
-	const UEnumType* Enum = StaticEnum<EDescriberColor>();
+	const UEnum* Enum = StaticEnum<EDescriberColor>();
 	EXPECT_EQ(Enum->NumEnums(), 3);
 	EXPECT_EQ(Enum->GetDeclaredTypeName(), FString(u"EDescriberColor"));
 	EXPECT_EQ(Enum->GetAuthoredName(), FString(u"EDescriberColor"));
@@ -361,5 +361,5 @@ TEST(Describer, CoreStructsAreBuiltIn)
 	EXPECT_EQ(WalkNames(Color), (TArray<FString>{u"B", u"G", u"R", u"A"}));
 	EXPECT_EQ(Color->FindPropertyByName(FName(u"R"))->GetOffset(), static_cast<int32>(offsetof(FColor, R)));
 	EXPECT_EQ(WalkNames(StaticStruct<FDateTime>()), (TArray<FString>{u"Ticks"}));
-	EXPECT_EQ(UObjectType::TryFindTypeSlow<UScriptStruct>(FString(u"LinearColor")), StaticStruct<FLinearColor>());
+	EXPECT_EQ(UClass::TryFindTypeSlow<UScriptStruct>(FString(u"LinearColor")), StaticStruct<FLinearColor>());
 }

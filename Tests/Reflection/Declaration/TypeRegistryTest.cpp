@@ -57,7 +57,7 @@ TEST(TypeRegistry, RegisteredTypesAreBuiltOnLookupAndRemovedWithTheirRegistratio
 	{
 		TTypeRegistration<URegistryGadget> Registration;
 		EXPECT_EQ(Record.Built.load(), nullptr);
-		UObjectType* Found = UObjectType::TryFindTypeSlow<UObjectType>(FString(u"RegistryGadget"));
+		UClass* Found = UClass::TryFindTypeSlow<UClass>(FString(u"RegistryGadget"));
 		ASSERT_NE(Found, nullptr);
 		EXPECT_EQ(Record.Built.load(), Found);
 		EXPECT_EQ(StaticClass<URegistryGadget>(), Found);
@@ -66,14 +66,14 @@ TEST(TypeRegistry, RegisteredTypesAreBuiltOnLookupAndRemovedWithTheirRegistratio
 		{
 			TTypeRegistration<URegistryGadget> Again;
 		}
-		EXPECT_EQ(UObjectType::TryFindTypeSlow<UObjectType>(FString(u"RegistryGadget")), Found);
+		EXPECT_EQ(UClass::TryFindTypeSlow<UClass>(FString(u"RegistryGadget")), Found);
 		URegistryGadget* Gadget = CreateObject<URegistryGadget>();
 		Gadget->Charge = 3;
 		EXPECT_EQ(GetObjectCount(), CountWithClass + 1);
 	}
 	// Unregistering destroyed the class, its package-level entry and the object of it.
 	EXPECT_EQ(Record.Built.load(), nullptr);
-	EXPECT_EQ(UObjectType::TryFindTypeSlow<UObjectType>(FString(u"RegistryGadget")), nullptr);
+	EXPECT_EQ(UClass::TryFindTypeSlow<UClass>(FString(u"RegistryGadget")), nullptr);
 	EXPECT_EQ(GetObjectCount(), CountWithClass - 1);
 	EXPECT_EQ(StaticFindFirstObject(UPackage::StaticClass(), FString(u"/Script/RegistryTests"))->GetFName(), FName(u"/Script/RegistryTests"));
 }
@@ -83,7 +83,7 @@ TEST(TypeRegistry, FirstUseBuildsOnceAndFindsTheTypeByName)
 	UScriptStruct* Part = StaticStruct<FRegistryPart>();
 	EXPECT_EQ(StaticStruct<FRegistryPart>(), Part);
 	EXPECT_EQ(FTypeRegistry::FindType(FName(u"RegistryPart"), UScriptStruct::StaticClass()), Part);
-	EXPECT_EQ(FTypeRegistry::FindType(FName(u"RegistryPart"), UObjectType::StaticClass()), nullptr);
+	EXPECT_EQ(FTypeRegistry::FindType(FName(u"RegistryPart"), UClass::StaticClass()), nullptr);
 
 	// A description of the same package and name leads to the same descriptor.
 	FTypeDescription Description;
@@ -93,7 +93,7 @@ TEST(TypeRegistry, FirstUseBuildsOnceAndFindsTheTypeByName)
 
 TEST(TypeRegistry, SelfReferringTypesResolve)
 {
-	UObjectType* Node = StaticClass<URegistryNode>();
+	UClass* Node = StaticClass<URegistryNode>();
 	const FObjectProperty* Parent = CastFieldChecked<FObjectProperty>(Node->FindPropertyByName(FName(u"Parent")));
 	EXPECT_EQ(Parent->GetPropertyClass(), Node);
 	const FArrayProperty* Children = CastFieldChecked<FArrayProperty>(Node->FindPropertyByName(FName(u"Children")));
@@ -109,7 +109,7 @@ TEST(TypeRegistry, SelfReferringTypesResolve)
 
 TEST(TypeRegistryDeathTest, ObjectPropertiesRefuseObjectsOfOtherClasses)
 {
-	UObjectType* Node = StaticClass<URegistryNode>();
+	UClass* Node = StaticClass<URegistryNode>();
 	const FObjectProperty* Parent = CastFieldChecked<FObjectProperty>(Node->FindPropertyByName(FName(u"Parent")));
 	URegistryNode* Leaf = CreateObject<URegistryNode>();
 	UObject* Stranger = CreateObject<UObject>();

@@ -125,17 +125,17 @@ TEST(ObjectSystem, PlainObjectsAndPackages)
 
 TEST(ObjectSystem, ClassLookupByShortNameAndByPath)
 {
-	UObjectType* Base = StaticClass<UObjectTestBase>();
-	EXPECT_EQ(UObjectType::TryFindTypeSlow<UObjectType>(FString(u"ObjectTestDerived")), StaticClass<UObjectTestDerived>());
-	EXPECT_EQ(UObjectType::TryFindTypeSlow<UObjectType>(FString(u"objecttestbase")), Base);
-	EXPECT_EQ(UObjectType::TryFindTypeSlow<UObjectType>(FString(u"NoSuchClass")), nullptr);
-	EXPECT_EQ(UObjectType::TryFindTypeSlow<UScriptStruct>(FString(u"ObjectTestBase")), nullptr);
-	EXPECT_EQ(UObjectType::TryFindTypeSlow<UObjectType>(FString(u"Object")), UObject::StaticClass());
-	EXPECT_EQ(StaticFindFirstObject(UObjectType::StaticClass(), FString(u"/Script/ReflectionTests.ObjectTestBase")), Base);
-	EXPECT_EQ(StaticFindFirstObject(UObjectType::StaticClass(), FString(u"/Script/Elsewhere.ObjectTestBase")), nullptr);
+	UClass* Base = StaticClass<UObjectTestBase>();
+	EXPECT_EQ(UClass::TryFindTypeSlow<UClass>(FString(u"ObjectTestDerived")), StaticClass<UObjectTestDerived>());
+	EXPECT_EQ(UClass::TryFindTypeSlow<UClass>(FString(u"objecttestbase")), Base);
+	EXPECT_EQ(UClass::TryFindTypeSlow<UClass>(FString(u"NoSuchClass")), nullptr);
+	EXPECT_EQ(UClass::TryFindTypeSlow<UScriptStruct>(FString(u"ObjectTestBase")), nullptr);
+	EXPECT_EQ(UClass::TryFindTypeSlow<UClass>(FString(u"Object")), UObject::StaticClass());
+	EXPECT_EQ(StaticFindFirstObject(UClass::StaticClass(), FString(u"/Script/ReflectionTests.ObjectTestBase")), Base);
+	EXPECT_EQ(StaticFindFirstObject(UClass::StaticClass(), FString(u"/Script/Elsewhere.ObjectTestBase")), nullptr);
 	EXPECT_EQ(StaticFindFirstObject(UScriptStruct::StaticClass(), FString(u"/Script/ReflectionTests.ObjectTestBase")), nullptr);
-	EXPECT_EQ(StaticFindFirstObject(UObjectType::StaticClass(), FString(u"ObjectTestBase")), Base);
-	EXPECT_EQ(StaticFindFirstObject(UCompositeType::StaticClass(), FString(u"ObjectTestBase"), EFindFirstObjectOptions::ExactClass), nullptr);
+	EXPECT_EQ(StaticFindFirstObject(UClass::StaticClass(), FString(u"ObjectTestBase")), Base);
+	EXPECT_EQ(StaticFindFirstObject(UStruct::StaticClass(), FString(u"ObjectTestBase"), EFindFirstObjectOptions::ExactClass), nullptr);
 	EXPECT_TRUE(FPackageName::IsShortPackageName(FString(u"ObjectTestBase")));
 	EXPECT_FALSE(FPackageName::IsShortPackageName(FString(u"/Script/ReflectionTests.ObjectTestBase")));
 	EXPECT_TRUE(FPackageName::IsShortPackageName(FName(u"Short")));
@@ -143,7 +143,7 @@ TEST(ObjectSystem, ClassLookupByShortNameAndByPath)
 
 TEST(ObjectSystem, AbstractClassesCannotBeInstantiated)
 {
-	UObjectType* Abstract = StaticClass<UObjectTestAbstract>();
+	UClass* Abstract = StaticClass<UObjectTestAbstract>();
 	EXPECT_TRUE(Abstract->HasAnyClassFlags(EClassFlags::Abstract));
 	EXPECT_EQ(Abstract->GetClassConstructor(), nullptr);
 	EXPECT_DEATH(StaticAllocateObject(Abstract, nullptr), "GetClassConstructor");

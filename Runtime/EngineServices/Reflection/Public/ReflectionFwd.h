@@ -9,10 +9,10 @@ class UObjectBaseUtility;
 class UObject;
 class UPackage;
 class UField;
-class UCompositeType;
+class UStruct;
 class UScriptStruct;
-class UObjectType;
-class UEnumType;
+class UClass;
+class UEnum;
 class FObjectInitializer;
 
 class FField;
@@ -36,9 +36,9 @@ class FScriptMapHelper;
 
 // The class descriptor of C++ class T (defined in "Declaration/ReflectedType.h").
 template<class T>
-UObjectType* StaticClass();
+UClass* StaticClass();
 
-// The classes the reflection system builds itself (UObject, UObjectType, UPackage, ...) name themselves
+// The classes the reflection system builds itself (UObject, UClass, UPackage, ...) name themselves
 // with FIntrinsicSelf; a subclass inherits the alias naming its base, which tells the two apart.
 template<class T>
 concept CIntrinsicClass = requires { typename T::FIntrinsicSelf; } && std::is_same_v<typename T::FIntrinsicSelf, T>;

@@ -3,13 +3,13 @@
 #include "Declaration/TypeRecords.h"
 #include "Objects/ObjectSystem.h"
 #include "Properties/PropertyFactory.h"
-#include "Types/EnumType.h"
+#include "Types/Enum.h"
 
 namespace
 {
 	constexpr EObjectFlags DescriptorFlags = EObjectFlags::Public | EObjectFlags::Native;
 
-	UObjectType* DescriptorClassOf(const FObjectSystem& System, ETypeDescriptionKind Kind)
+	UClass* DescriptorClassOf(const FObjectSystem& System, ETypeDescriptionKind Kind)
 	{
 		switch (Kind)
 		{
@@ -24,7 +24,7 @@ namespace
 	}
 
 	template<class DescriptorType>
-	DescriptorType* ResolveSuper(const FTypeDescription& Description, const UObjectType* DescriptorClass)
+	DescriptorType* ResolveSuper(const FTypeDescription& Description, const UClass* DescriptorClass)
 	{
 		if (Description.GetSuper == nullptr)
 		{
@@ -43,10 +43,10 @@ UField* FTypeBuilder::Build(FObjectSystem& System, const FTypeDescription& Descr
 	OSTRELLE_CHECKF(Description.Name != nullptr && Description.Name[0] != u'\0', u"A type description has no name: call Name() in DescribeType");
 	const FName Name(Description.Name);
 	const FName PackageName(Description.Package);
-	UObjectType* DescriptorClass = DescriptorClassOf(System, Description.Kind);
+	UClass* DescriptorClass = DescriptorClassOf(System, Description.Kind);
 	if (UField* Existing = FindRegistered(System, Name, PackageName, DescriptorClass))
 	{
-		const bool bSameSize = Description.Kind == ETypeDescriptionKind::Enum || static_cast<UCompositeType*>(Existing)->GetStructureSize() == Description.Size;
+		const bool bSameSize = Description.Kind == ETypeDescriptionKind::Enum || static_cast<UStruct*>(Existing)->GetStructureSize() == Description.Size;
 		OSTRELLE_CHECKF(bSameSize, u"Two different types are registered as %s.%s", PackageName, Name);
 		return Existing;
 	}
@@ -68,7 +68,7 @@ UField* FTypeBuilder::Build(FObjectSystem& System, const FTypeDescription& Descr
 	}
 	if (--System.BuildDepth == 0)
 	{
-		for (UCompositeType* Struct : System.StructsToLink)
+		for (UStruct* Struct : System.StructsToLink)
 		{
 			Struct->Link();
 		}
@@ -77,7 +77,7 @@ UField* FTypeBuilder::Build(FObjectSystem& System, const FTypeDescription& Descr
 	return Built;
 }
 
-UField* FTypeBuilder::FindRegistered(FObjectSystem& System, FName Name, FName PackageName, const UObjectType* DescriptorClass)
+UField* FTypeBuilder::FindRegistered(FObjectSystem& System, FName Name, FName PackageName, const UClass* DescriptorClass)
 {
 	if (const TArray<FRegisteredType>* Registered = System.TypesByName.Find(Name))
 	{
@@ -114,10 +114,10 @@ UField* FTypeBuilder::BuildStruct(FObjectSystem& System, const FTypeDescription&
 
 UField* FTypeBuilder::BuildClass(FObjectSystem& System, const FTypeDescription& Description, UPackage* Package, FTypeRecord* Owner)
 {
-	UObjectType* Class = System.CreateIntrinsic<UObjectType>(System.ClassClass, Package, FName(Description.Name), DescriptorFlags, nullptr, Description.Size,
+	UClass* Class = System.CreateIntrinsic<UClass>(System.ClassClass, Package, FName(Description.Name), DescriptorFlags, nullptr, Description.Size,
 		Description.Alignment, Description.ClassFlags, Description.ClassConstructor);
 	AddRegistered(System, Class, Owner);
-	Class->SuperStruct = ResolveSuper<UObjectType>(Description, System.ClassClass);
+	Class->SuperStruct = ResolveSuper<UClass>(Description, System.ClassClass);
 	OSTRELLE_CHECK(Class->SuperStruct != nullptr);
 	AddMembers(Class, Description);
 	System.StructsToLink.Add(Class);
@@ -126,20 +126,20 @@ UField* FTypeBuilder::BuildClass(FObjectSystem& System, const FTypeDescription& 
 
 UField* FTypeBuilder::BuildEnum(FObjectSystem& System, const FTypeDescription& Description, UPackage* Package, FTypeRecord* Owner)
 {
-	TArray<UEnumType::FEntry> Entries;
+	TArray<UEnum::FEntry> Entries;
 	Entries.Reserve(Description.Entries.Num());
 	for (const FEnumEntryDescription& Entry : Description.Entries)
 	{
-		Entries.Add(UEnumType::FEntry{FName(Entry.Name), Entry.Value});
+		Entries.Add(UEnum::FEntry{FName(Entry.Name), Entry.Value});
 	}
 	FString DeclaredTypeName(Description.DeclaredTypeName != nullptr ? Description.DeclaredTypeName : Description.Name);
-	UEnumType* Enum = System.CreateIntrinsic<UEnumType>(System.EnumClass, Package, FName(Description.Name), DescriptorFlags, std::move(DeclaredTypeName),
+	UEnum* Enum = System.CreateIntrinsic<UEnum>(System.EnumClass, Package, FName(Description.Name), DescriptorFlags, std::move(DeclaredTypeName),
 		std::move(Entries));
 	AddRegistered(System, Enum, Owner);
 	return Enum;
 }
 
-void FTypeBuilder::AddMembers(UCompositeType* Struct, const FTypeDescription& Description)
+void FTypeBuilder::AddMembers(UStruct* Struct, const FTypeDescription& Description)
 {
 	for (const FMemberDescription& Member : Description.Members)
 	{
@@ -161,7 +161,7 @@ void FTypeBuilder::Destroy(FObjectSystem& System, UField* Type)
 	TArray<UObject*> Doomed;
 	if (Type->IsA(System.ClassClass))
 	{
-		System.CollectOfClass(static_cast<UObjectType*>(Type), Doomed);
+		System.CollectOfClass(static_cast<UClass*>(Type), Doomed);
 	}
 	Doomed.Add(Type);
 	if (TArray<FRegisteredType>* Registered = System.TypesByName.Find(Type->GetFName()))

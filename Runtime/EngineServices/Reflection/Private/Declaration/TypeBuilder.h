@@ -1,4 +1,4 @@
-// FTypeBuilder: turns one type description into its descriptor (UScriptStruct, UObjectType or UEnumType)
+// FTypeBuilder: turns one type description into its descriptor (UScriptStruct, UClass or UEnum)
 // in the object system, with its properties. Descriptors a description refers to are resolved while it
 // is built and may be built on the way, so a build can nest; the property walks of everything built are
 // linked once the outermost build ends, when every super struct is complete.
@@ -20,10 +20,10 @@ public:
 	static void Destroy(FObjectSystem& System, UField* Type);
 
 private:
-	static UField* FindRegistered(FObjectSystem& System, FName Name, FName PackageName, const UObjectType* DescriptorClass);
+	static UField* FindRegistered(FObjectSystem& System, FName Name, FName PackageName, const UClass* DescriptorClass);
 	static UField* BuildStruct(FObjectSystem& System, const FTypeDescription& Description, UPackage* Package, FTypeRecord* Owner);
 	static UField* BuildClass(FObjectSystem& System, const FTypeDescription& Description, UPackage* Package, FTypeRecord* Owner);
 	static UField* BuildEnum(FObjectSystem& System, const FTypeDescription& Description, UPackage* Package, FTypeRecord* Owner);
-	static void AddMembers(UCompositeType* Struct, const FTypeDescription& Description);
+	static void AddMembers(UStruct* Struct, const FTypeDescription& Description);
 	static void AddRegistered(FObjectSystem& System, UField* Type, FTypeRecord* Owner);
 };

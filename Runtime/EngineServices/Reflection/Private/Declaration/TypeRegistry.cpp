@@ -160,7 +160,7 @@ UField* FTypeRegistry::Build(const FTypeDescription& Description, FTypeRecord* O
 	return FTypeBuilder::Build(FObjectSystem::Get(), Description, Owner);
 }
 
-UField* FTypeRegistry::FindType(FName Name, const UObjectType* TypeClass)
+UField* FTypeRegistry::FindType(FName Name, const UClass* TypeClass)
 {
 	std::lock_guard Lock(FObjectSystem::GetLock());
 	ProcessPendingRegistrations();

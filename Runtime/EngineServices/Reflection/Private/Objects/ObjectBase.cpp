@@ -5,7 +5,7 @@
 #include "Objects/ObjectInitializer.h"
 #include "Objects/ObjectSystem.h"
 #include "Objects/Package.h"
-#include "Types/ObjectType.h"
+#include "Types/Class.h"
 
 UObjectBase::UObjectBase()
 {
@@ -61,12 +61,12 @@ UPackage* UObjectBaseUtility::GetPackage() const
 	return Outermost->IsA(UPackage::StaticClass()) ? static_cast<UPackage*>(Outermost) : nullptr;
 }
 
-bool UObjectBaseUtility::IsA(const UObjectType* SomeBase) const
+bool UObjectBaseUtility::IsA(const UClass* SomeBase) const
 {
 	return GetClass() != nullptr && GetClass()->IsChildOf(SomeBase);
 }
 
-FObjectInitializer::FObjectInitializer(void* InMemory, UObjectType* InClass, UObject* InOuter, FName InName, EObjectFlags InFlags)
+FObjectInitializer::FObjectInitializer(void* InMemory, UClass* InClass, UObject* InOuter, FName InName, EObjectFlags InFlags)
 	: Memory(InMemory)
 	, Class(InClass)
 	, Outer(InOuter)

@@ -5,7 +5,7 @@
 #include "Declaration/ReflectedType.h"
 #include "Declaration/TypeRecords.h"
 #include "Diagnostics/Assertion.h"
-#include "Types/EnumType.h"
+#include "Types/Enum.h"
 #include "Types/ScriptStruct.h"
 
 FLogCategory LogReflection(u"LogReflection");
@@ -31,7 +31,7 @@ namespace
 		return Name.Find(u".") == INDEX_NONE && Name.Find(u"/") == INDEX_NONE;
 	}
 
-	bool MatchesClass(const UObject* Object, const UObjectType* Class, EFindFirstObjectOptions Options)
+	bool MatchesClass(const UObject* Object, const UClass* Class, EFindFirstObjectOptions Options)
 	{
 		if (Class == nullptr)
 		{
@@ -109,38 +109,38 @@ void FObjectSystem::Bootstrap()
 {
 	using ReflectionPrivate::ConstructObjectInPlace;
 	const EObjectFlags Flags = EObjectFlags::Public | EObjectFlags::Native;
-	const auto MakeClass = [this](const char16_t* Name, UObjectType* Super, int32 Size, int32 Alignment, FClassConstructor Constructor) {
+	const auto MakeClass = [this](const char16_t* Name, UClass* Super, int32 Size, int32 Alignment, FClassConstructor Constructor) {
 		const EClassFlags ClassFlags = EClassFlags::Intrinsic | (Constructor == nullptr ? EClassFlags::Abstract : EClassFlags::None);
-		return ConstructUnregistered<UObjectType>(ClassClass, nullptr, FName(Name), Flags, Super, Size, Alignment, ClassFlags, Constructor);
+		return ConstructUnregistered<UClass>(ClassClass, nullptr, FName(Name), Flags, Super, Size, Alignment, ClassFlags, Constructor);
 	};
 
 	// The class of classes comes first and is its own class.
-	ClassClass = MakeClass(u"Class", nullptr, sizeof(UObjectType), alignof(UObjectType), nullptr);
+	ClassClass = MakeClass(u"Class", nullptr, sizeof(UClass), alignof(UClass), nullptr);
 	ClassClass->ClassPrivate = ClassClass;
 	ObjectClass = MakeClass(u"Object", nullptr, sizeof(UObject), alignof(UObject), &ConstructObjectInPlace<UObject>);
 	FieldClass = MakeClass(u"Field", ObjectClass, sizeof(UField), alignof(UField), nullptr);
-	StructClass = MakeClass(u"Struct", FieldClass, sizeof(UCompositeType), alignof(UCompositeType), nullptr);
+	StructClass = MakeClass(u"Struct", FieldClass, sizeof(UStruct), alignof(UStruct), nullptr);
 	ScriptStructClass = MakeClass(u"ScriptStruct", StructClass, sizeof(UScriptStruct), alignof(UScriptStruct), nullptr);
-	EnumClass = MakeClass(u"Enum", FieldClass, sizeof(UEnumType), alignof(UEnumType), nullptr);
+	EnumClass = MakeClass(u"Enum", FieldClass, sizeof(UEnum), alignof(UEnum), nullptr);
 	PackageClass = MakeClass(u"Package", ObjectClass, sizeof(UPackage), alignof(UPackage), &ConstructObjectInPlace<UPackage>);
 	ClassClass->SuperStruct = StructClass;
 
 	ReflectionPackage = ConstructUnregistered<UPackage>(PackageClass, nullptr, FName(ReflectionPackageName), Flags);
 	Register(ReflectionPackage);
-	for (UObjectType* Intrinsic : {ClassClass, ObjectClass, FieldClass, StructClass, ScriptStructClass, EnumClass, PackageClass})
+	for (UClass* Intrinsic : {ClassClass, ObjectClass, FieldClass, StructClass, ScriptStructClass, EnumClass, PackageClass})
 	{
 		Intrinsic->OuterPrivate = ReflectionPackage;
 		Register(Intrinsic);
 		TypesByName.FindOrAdd(Intrinsic->GetFName()).Add(FRegisteredType{Intrinsic, nullptr});
 	}
-	for (UObjectType* Intrinsic : {ClassClass, ObjectClass, FieldClass, StructClass, ScriptStructClass, EnumClass, PackageClass})
+	for (UClass* Intrinsic : {ClassClass, ObjectClass, FieldClass, StructClass, ScriptStructClass, EnumClass, PackageClass})
 	{
 		Intrinsic->Link();
 	}
 	TransientPackage = static_cast<UPackage*>(CreateObject(PackageClass, nullptr, FName(TransientPackageName), EObjectFlags::Transient));
 }
 
-UObject* FObjectSystem::CreateObject(const UObjectType* Class, UObject* Outer, FName Name, EObjectFlags Flags)
+UObject* FObjectSystem::CreateObject(const UClass* Class, UObject* Outer, FName Name, EObjectFlags Flags)
 {
 	OSTRELLE_CHECK(Class != nullptr);
 	OSTRELLE_CHECKF(Class->GetClassConstructor() != nullptr, u"Class %s is abstract", Class->GetFName());
@@ -165,7 +165,7 @@ UObject* FObjectSystem::CreateObject(const UObjectType* Class, UObject* Outer, F
 	const int32 Size = Class->GetStructureSize();
 	void* Memory = FMemory::Malloc(static_cast<size_t>(Size), static_cast<uint32>(Class->GetMinAlignment()));
 	FMemory::Memzero(Memory, static_cast<size_t>(Size));
-	const FObjectInitializer Initializer(Memory, const_cast<UObjectType*>(Class), Outer, Name, Flags);
+	const FObjectInitializer Initializer(Memory, const_cast<UClass*>(Class), Outer, Name, Flags);
 	const FObjectInitializer* Previous = SwapCurrentInitializer(&Initializer);
 	UObject* Object = Class->GetClassConstructor()(Initializer);
 	SwapCurrentInitializer(Previous);
@@ -198,13 +198,13 @@ UObject* FObjectSystem::FindIn(FName Name, UObject* Outer) const
 	return nullptr;
 }
 
-UObject* FObjectSystem::FindByName(const UObjectType* Class, UObject* Outer, FName Name) const
+UObject* FObjectSystem::FindByName(const UClass* Class, UObject* Outer, FName Name) const
 {
 	UObject* Object = FindIn(Name, Outer);
 	return Object != nullptr && MatchesClass(Object, Class, EFindFirstObjectOptions::None) ? Object : nullptr;
 }
 
-UObject* FObjectSystem::FindFirst(const UObjectType* Class, const FString& Name, EFindFirstObjectOptions Options,
+UObject* FObjectSystem::FindFirst(const UClass* Class, const FString& Name, EFindFirstObjectOptions Options,
 	ELogVerbosity AmbiguousMessageVerbosity, const char16_t* CurrentOperation) const
 {
 	const bool bShortName = IsShortObjectName(Name);
@@ -259,7 +259,7 @@ void FObjectSystem::CollectWithInners(UObject* Outer, TArray<UObject*>& OutObjec
 	}
 }
 
-void FObjectSystem::CollectOfClass(const UObjectType* Class, TArray<UObject*>& OutObjects) const
+void FObjectSystem::CollectOfClass(const UClass* Class, TArray<UObject*>& OutObjects) const
 {
 	for (UObject* Object : Objects)
 	{
@@ -341,7 +341,7 @@ void FObjectSystem::CompactIfSparse()
 	Objects.SetNum(Kept);
 }
 
-FName FObjectSystem::MakeUniqueName(const UObjectType* Class, UObject* Outer)
+FName FObjectSystem::MakeUniqueName(const UClass* Class, UObject* Outer)
 {
 	int32& Next = NextNameNumbers.FindOrAdd(Class->GetFName());
 	for (;;)
@@ -354,13 +354,13 @@ FName FObjectSystem::MakeUniqueName(const UObjectType* Class, UObject* Outer)
 	}
 }
 
-UObject* StaticAllocateObject(const UObjectType* Class, UObject* Outer, FName Name, EObjectFlags Flags)
+UObject* StaticAllocateObject(const UClass* Class, UObject* Outer, FName Name, EObjectFlags Flags)
 {
 	std::lock_guard Lock(FObjectSystem::GetLock());
 	return FObjectSystem::Get().CreateObject(Class, Outer, Name, Flags);
 }
 
-UObject* StaticFindFirstObject(const UObjectType* Class, const FString& Name, EFindFirstObjectOptions Options, ELogVerbosity AmbiguousMessageVerbosity,
+UObject* StaticFindFirstObject(const UClass* Class, const FString& Name, EFindFirstObjectOptions Options, ELogVerbosity AmbiguousMessageVerbosity,
 	const char16_t* CurrentOperation)
 {
 	std::lock_guard Lock(FObjectSystem::GetLock());
@@ -368,7 +368,7 @@ UObject* StaticFindFirstObject(const UObjectType* Class, const FString& Name, EF
 	return FObjectSystem::Get().FindFirst(Class, Name, Options, AmbiguousMessageVerbosity, CurrentOperation);
 }
 
-UObject* FindObjectByName(const UObjectType* Class, UObject* Outer, FName Name)
+UObject* FindObjectByName(const UClass* Class, UObject* Outer, FName Name)
 {
 	std::lock_guard Lock(FObjectSystem::GetLock());
 	return FObjectSystem::Get().FindByName(Class, Outer, Name);
@@ -413,7 +413,7 @@ UPackage* GetTransientPackage()
 }
 
 #define OSTRELLE_INTRINSIC_STATIC_CLASS(Type, Member) \
-	UObjectType* Type::StaticClass() \
+	UClass* Type::StaticClass() \
 	{ \
 		std::lock_guard Lock(FObjectSystem::GetLock()); \
 		return FObjectSystem::Get().Member; \
@@ -421,10 +421,10 @@ UPackage* GetTransientPackage()
 
 OSTRELLE_INTRINSIC_STATIC_CLASS(UObject, ObjectClass)
 OSTRELLE_INTRINSIC_STATIC_CLASS(UField, FieldClass)
-OSTRELLE_INTRINSIC_STATIC_CLASS(UCompositeType, StructClass)
+OSTRELLE_INTRINSIC_STATIC_CLASS(UStruct, StructClass)
 OSTRELLE_INTRINSIC_STATIC_CLASS(UScriptStruct, ScriptStructClass)
-OSTRELLE_INTRINSIC_STATIC_CLASS(UObjectType, ClassClass)
-OSTRELLE_INTRINSIC_STATIC_CLASS(UEnumType, EnumClass)
+OSTRELLE_INTRINSIC_STATIC_CLASS(UClass, ClassClass)
+OSTRELLE_INTRINSIC_STATIC_CLASS(UEnum, EnumClass)
 OSTRELLE_INTRINSIC_STATIC_CLASS(UPackage, PackageClass)
 
 #undef OSTRELLE_INTRINSIC_STATIC_CLASS

@@ -24,7 +24,7 @@
 #include "Objects/ObjectGlobals.h"
 #include "Objects/ObjectInitializer.h"
 #include "Objects/Package.h"
-#include "Types/ObjectType.h"
+#include "Types/Class.h"
 
 struct FRegisteredType
 {
@@ -45,11 +45,11 @@ public:
 	// The initializer of the object under construction on this thread, taken (cleared) by the call.
 	static const FObjectInitializer* TakeCurrentInitializer();
 
-	UObject* CreateObject(const UObjectType* Class, UObject* Outer, FName Name, EObjectFlags Flags);
+	UObject* CreateObject(const UClass* Class, UObject* Outer, FName Name, EObjectFlags Flags);
 
 	// Constructs a T (a descriptor or package type) with Arguments as an object of Class and registers it.
 	template<class T, class... ArgTypes>
-	T* CreateIntrinsic(UObjectType* Class, UObject* Outer, FName Name, EObjectFlags Flags, ArgTypes&&... Arguments)
+	T* CreateIntrinsic(UClass* Class, UObject* Outer, FName Name, EObjectFlags Flags, ArgTypes&&... Arguments)
 	{
 		T* Object = ConstructUnregistered<T>(Class, Outer, Name, Flags, std::forward<ArgTypes>(Arguments)...);
 		Register(Object);
@@ -58,32 +58,32 @@ public:
 
 	UPackage* FindOrCreatePackage(FName PackageName);
 
-	UObject* FindByName(const UObjectType* Class, UObject* Outer, FName Name) const;
-	UObject* FindFirst(const UObjectType* Class, const FString& Name, EFindFirstObjectOptions Options, ELogVerbosity AmbiguousMessageVerbosity,
+	UObject* FindByName(const UClass* Class, UObject* Outer, FName Name) const;
+	UObject* FindFirst(const UClass* Class, const FString& Name, EFindFirstObjectOptions Options, ELogVerbosity AmbiguousMessageVerbosity,
 		const char16_t* CurrentOperation) const;
 
 	// Appends Outer and every object inside it.
 	void CollectWithInners(UObject* Outer, TArray<UObject*>& OutObjects) const;
 	// Appends every object whose class is Class or derives from it.
-	void CollectOfClass(const UObjectType* Class, TArray<UObject*>& OutObjects) const;
+	void CollectOfClass(const UClass* Class, TArray<UObject*>& OutObjects) const;
 	// Destroys the objects (each once), newest first.
 	void DestroyObjects(TArray<UObject*> Doomed);
 
 	int32 Num() const { return NumLive; }
 
-	UObjectType* ObjectClass = nullptr;
-	UObjectType* FieldClass = nullptr;
-	UObjectType* StructClass = nullptr;
-	UObjectType* ScriptStructClass = nullptr;
-	UObjectType* ClassClass = nullptr;
-	UObjectType* EnumClass = nullptr;
-	UObjectType* PackageClass = nullptr;
+	UClass* ObjectClass = nullptr;
+	UClass* FieldClass = nullptr;
+	UClass* StructClass = nullptr;
+	UClass* ScriptStructClass = nullptr;
+	UClass* ClassClass = nullptr;
+	UClass* EnumClass = nullptr;
+	UClass* PackageClass = nullptr;
 	UPackage* ReflectionPackage = nullptr;
 	UPackage* TransientPackage = nullptr;
 
 	// Type registry state (see Declaration/TypeRegistry.cpp).
 	TMap<FName, TArray<FRegisteredType>> TypesByName;
-	TArray<UCompositeType*> StructsToLink;
+	TArray<UStruct*> StructsToLink;
 	int32 BuildDepth = 0;
 
 private:
@@ -91,7 +91,7 @@ private:
 	void Bootstrap();
 
 	template<class T, class... ArgTypes>
-	T* ConstructUnregistered(UObjectType* Class, UObject* Outer, FName Name, EObjectFlags Flags, ArgTypes&&... Arguments)
+	T* ConstructUnregistered(UClass* Class, UObject* Outer, FName Name, EObjectFlags Flags, ArgTypes&&... Arguments)
 	{
 		void* Memory = FMemory::Malloc(sizeof(T), alignof(T));
 		FMemory::Memzero(Memory, sizeof(T));
@@ -107,7 +107,7 @@ private:
 	void Register(UObject* Object);
 	void Unregister(UObject* Object);
 	void CompactIfSparse();
-	FName MakeUniqueName(const UObjectType* Class, UObject* Outer);
+	FName MakeUniqueName(const UClass* Class, UObject* Outer);
 	UObject* FindIn(FName Name, UObject* Outer) const;
 
 	TArray<UObject*> Objects;

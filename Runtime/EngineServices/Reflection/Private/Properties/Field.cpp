@@ -1,6 +1,6 @@
 #include "Properties/Field.h"
 
-#include "Types/CompositeType.h"
+#include "Types/Struct.h"
 
 namespace
 {

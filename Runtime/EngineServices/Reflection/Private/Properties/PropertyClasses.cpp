@@ -8,7 +8,7 @@
 #include "Properties/SetProperty.h"
 #include "Properties/StringProperties.h"
 #include "Properties/StructProperty.h"
-#include "Types/ObjectType.h"
+#include "Types/Class.h"
 
 FProperty::FProperty(EPropertyKind InKind, FName InName, EObjectFlags InFlags, const FLayout& Layout)
 	: FField(InKind, InName, InFlags)
@@ -30,14 +30,14 @@ FBoolProperty::FBoolProperty(FName InName, EObjectFlags InFlags, const FLayout& 
 {
 }
 
-FNumericProperty::FNumericProperty(EPropertyKind InKind, FName InName, EObjectFlags InFlags, const FLayout& Layout, UEnumType* InEnum)
+FNumericProperty::FNumericProperty(EPropertyKind InKind, FName InName, EObjectFlags InFlags, const FLayout& Layout, UEnum* InEnum)
 	: FProperty(InKind, InName, InFlags, Layout)
 	, Enum(InEnum)
 {
 	OSTRELLE_CHECK(MatchesKind(InKind));
 }
 
-FEnumProperty::FEnumProperty(FName InName, EObjectFlags InFlags, const FLayout& Layout, FNumericProperty* InUnderlying, UEnumType* InEnum)
+FEnumProperty::FEnumProperty(FName InName, EObjectFlags InFlags, const FLayout& Layout, FNumericProperty* InUnderlying, UEnum* InEnum)
 	: FProperty(EPropertyKind::Enum, InName, InFlags, Layout)
 	, Underlying(InUnderlying)
 	, Enum(InEnum)
@@ -111,7 +111,7 @@ FStructProperty::FStructProperty(FName InName, EObjectFlags InFlags, const FLayo
 {
 }
 
-FObjectProperty::FObjectProperty(FName InName, EObjectFlags InFlags, const FLayout& Layout, UObjectType* InPropertyClass,
+FObjectProperty::FObjectProperty(FName InName, EObjectFlags InFlags, const FLayout& Layout, UClass* InPropertyClass,
 	const FObjectPointerAccessors& InAccessors)
 	: FProperty(EPropertyKind::Object, InName, InFlags, Layout)
 	, PropertyClass(InPropertyClass)

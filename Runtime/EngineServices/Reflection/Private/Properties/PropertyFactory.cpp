@@ -9,8 +9,8 @@
 #include "Properties/SetProperty.h"
 #include "Properties/StringProperties.h"
 #include "Properties/StructProperty.h"
-#include "Types/ObjectType.h"
-#include "Types/EnumType.h"
+#include "Types/Class.h"
+#include "Types/Enum.h"
 #include "Types/ScriptStruct.h"
 #include "Objects/ObjectGlobals.h"
 
@@ -28,7 +28,7 @@ namespace
 	}
 
 	template<class DescriptorType>
-	DescriptorType* Resolve(UField* (*GetDescriptor)(), UObjectType* ExpectedClass)
+	DescriptorType* Resolve(UField* (*GetDescriptor)(), UClass* ExpectedClass)
 	{
 		OSTRELLE_CHECK(GetDescriptor != nullptr);
 		UField* Descriptor = GetDescriptor();
@@ -41,11 +41,11 @@ FProperty* FPropertyFactory::CreateMember(const FMemberDescription& Member)
 {
 	OSTRELLE_CHECK(Member.Name != nullptr && Member.Type != nullptr && Member.ArrayDim >= 1);
 	const FPlacement Placement{FName(Member.Name), Member.Offset, Member.ArrayDim, Member.PropertyFlags, Member.FieldFlags};
-	UEnumType* ByteEnum = Member.GetByteEnum != nullptr ? Resolve<UEnumType>(Member.GetByteEnum, UEnumType::StaticClass()) : nullptr;
+	UEnum* ByteEnum = Member.GetByteEnum != nullptr ? Resolve<UEnum>(Member.GetByteEnum, UEnum::StaticClass()) : nullptr;
 	return Create(*Member.Type, Placement, ByteEnum, Member.BitMask);
 }
 
-void FPropertyFactory::SetOwnerStruct(FField* Field, UCompositeType* Owner)
+void FPropertyFactory::SetOwnerStruct(FField* Field, UStruct* Owner)
 {
 	Field->OwnerStruct = Owner;
 }
@@ -60,7 +60,7 @@ FProperty* FPropertyFactory::CreateInner(const FPropertyTypeInfo& Type, FName Na
 	return Create(Type, FPlacement{Name, Offset}, nullptr, 0);
 }
 
-FProperty* FPropertyFactory::Create(const FPropertyTypeInfo& Type, const FPlacement& Placement, UEnumType* ByteEnum, uint8 BitMask)
+FProperty* FPropertyFactory::Create(const FPropertyTypeInfo& Type, const FPlacement& Placement, UEnum* ByteEnum, uint8 BitMask)
 {
 	const EPropertyKind Kind = Type.Kind;
 	FProperty::FLayout Layout;
@@ -91,7 +91,7 @@ FProperty* FPropertyFactory::Create(const FPropertyTypeInfo& Type, const FPlacem
 	{
 		OSTRELLE_CHECK(Type.Inner != nullptr);
 		FNumericProperty* Underlying = static_cast<FNumericProperty*>(CreateInner(*Type.Inner, FName(u"UnderlyingType"), 0));
-		FEnumProperty* Property = new FEnumProperty(Name, Flags, Layout, Underlying, Resolve<UEnumType>(Type.GetTypeDescriptor, UEnumType::StaticClass()));
+		FEnumProperty* Property = new FEnumProperty(Name, Flags, Layout, Underlying, Resolve<UEnum>(Type.GetTypeDescriptor, UEnum::StaticClass()));
 		SetOwnerField(Underlying, Property);
 		return Property;
 	}
@@ -137,7 +137,7 @@ FProperty* FPropertyFactory::Create(const FPropertyTypeInfo& Type, const FPlacem
 		return new FStructProperty(Name, Flags, Layout, Struct);
 	}
 	case EPropertyKind::Object:
-		return new FObjectProperty(Name, Flags, Layout, Resolve<UObjectType>(Type.GetTypeDescriptor, UObjectType::StaticClass()), Type.ObjectAccessors);
+		return new FObjectProperty(Name, Flags, Layout, Resolve<UClass>(Type.GetTypeDescriptor, UClass::StaticClass()), Type.ObjectAccessors);
 	default:
 		break;
 	}

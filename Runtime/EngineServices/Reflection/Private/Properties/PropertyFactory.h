@@ -12,7 +12,7 @@ public:
 	// build them).
 	static FProperty* CreateMember(const FMemberDescription& Member);
 
-	static void SetOwnerStruct(FField* Field, UCompositeType* Owner);
+	static void SetOwnerStruct(FField* Field, UStruct* Owner);
 
 private:
 	struct FPlacement
@@ -24,7 +24,7 @@ private:
 		EObjectFlags FieldFlags = EObjectFlags::NoFlags;
 	};
 
-	static FProperty* Create(const FPropertyTypeInfo& Type, const FPlacement& Placement, UEnumType* ByteEnum, uint8 BitMask);
+	static FProperty* Create(const FPropertyTypeInfo& Type, const FPlacement& Placement, UEnum* ByteEnum, uint8 BitMask);
 	// An inner property (offset Offset, dimension 1, no flags) owned by Owner.
 	static FProperty* CreateInner(const FPropertyTypeInfo& Type, FName Name, int32 Offset);
 	static void SetOwnerField(FField* Field, FField* Owner);

@@ -11,7 +11,7 @@
 #include "Properties/ScriptContainerHelpers.h"
 #include "Properties/StringProperties.h"
 #include "Properties/StructProperty.h"
-#include "Types/EnumType.h"
+#include "Types/Enum.h"
 #include "Types/ScriptStruct.h"
 
 namespace
@@ -27,7 +27,7 @@ namespace
 		}
 	}
 
-	void AppendEnumValue(FString& Out, const UEnumType* Enum, int64 Value)
+	void AppendEnumValue(FString& Out, const UEnum* Enum, int64 Value)
 	{
 		const int32 Index = Enum->GetIndexByValue(Value);
 		if (Index != INDEX_NONE)
@@ -42,7 +42,7 @@ namespace
 
 	void AppendNumeric(FString& Out, const FNumericProperty* Property, const void* Value)
 	{
-		if (const UEnumType* Enum = Property->GetIntPropertyEnum())
+		if (const UEnum* Enum = Property->GetIntPropertyEnum())
 		{
 			AppendEnumValue(Out, Enum, Property->ReadInt64(Value));
 		}

@@ -20,8 +20,8 @@
 #include "Properties/StringProperties.h"
 #include "Properties/StructProperty.h"
 #include "Strings/Char.h"
-#include "Types/ObjectType.h"
-#include "Types/EnumType.h"
+#include "Types/Class.h"
+#include "Types/Enum.h"
 #include "Types/ScriptStruct.h"
 
 namespace
@@ -72,7 +72,7 @@ namespace
 
 		bool ImportNonNumeric(const FProperty* Property, void* Value, bool bWhole);
 		bool ImportBool(const FBoolProperty* Property, void* Value);
-		bool ImportNumber(const FNumericProperty* Property, void* Value, const UEnumType* Enum);
+		bool ImportNumber(const FNumericProperty* Property, void* Value, const UEnum* Enum);
 		bool ImportArray(const FArrayProperty* Property, void* Value);
 		bool ImportSet(const FSetProperty* Property, void* Value);
 		bool ImportMap(const FMapProperty* Property, void* Value);
@@ -290,7 +290,7 @@ namespace
 		return true;
 	}
 
-	bool FTextImporter::ImportNumber(const FNumericProperty* Property, void* Value, const UEnumType* Enum)
+	bool FTextImporter::ImportNumber(const FNumericProperty* Property, void* Value, const UEnum* Enum)
 	{
 		SkipWhitespace();
 		const char16_t* WordStart = Cursor;

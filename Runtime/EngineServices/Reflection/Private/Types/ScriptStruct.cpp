@@ -6,7 +6,7 @@
 UScriptStruct::ICppStructOps::~ICppStructOps() = default;
 
 UScriptStruct::UScriptStruct(UScriptStruct* InSuperStruct, ICppStructOps* InCppStructOps, EStructFlags InStructFlags)
-	: UCompositeType(InSuperStruct, InCppStructOps->GetSize(), InCppStructOps->GetAlignment())
+	: UStruct(InSuperStruct, InCppStructOps->GetSize(), InCppStructOps->GetAlignment())
 	, CppStructOps(InCppStructOps)
 	, StructFlags(InStructFlags)
 {

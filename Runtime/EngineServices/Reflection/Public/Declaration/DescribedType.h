@@ -43,4 +43,4 @@ UScriptStruct* StaticStruct();
 
 // The enum descriptor of C++ enumeration E.
 template<class E>
-UEnumType* StaticEnum();
+UEnum* StaticEnum();

@@ -13,9 +13,9 @@
 #include "Declaration/TypeDescription.h"
 #include "Internationalization/Text.h"
 #include "Objects/Object.h"
-#include "Types/ObjectType.h"
+#include "Types/Class.h"
 #include "Types/CoreStructs.h"
-#include "Types/EnumType.h"
+#include "Types/Enum.h"
 
 template<class T>
 inline constexpr bool TDependentFalse = false;

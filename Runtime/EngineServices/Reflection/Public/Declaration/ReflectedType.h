@@ -110,12 +110,12 @@ UScriptStruct* StaticStruct()
 }
 
 template<class T>
-UObjectType* StaticClass()
+UClass* StaticClass()
 {
 	static_assert(std::is_base_of_v<UObject, T>, "StaticClass<T>() needs a class derived from UObject.");
 	if constexpr (CDescribedStructOrClass<T>)
 	{
-		return ReflectionPrivate::GetDescriptor<UObjectType, T>();
+		return ReflectionPrivate::GetDescriptor<UClass, T>();
 	}
 	else
 	{
@@ -125,10 +125,10 @@ UObjectType* StaticClass()
 }
 
 template<class E>
-UEnumType* StaticEnum()
+UEnum* StaticEnum()
 {
 	static_assert(CDescribedEnum<E>, "StaticEnum<E>() needs an enum with a DescribeType(TEnumDescriber<E>&) function beside it.");
-	return ReflectionPrivate::GetDescriptor<UEnumType, E>();
+	return ReflectionPrivate::GetDescriptor<UEnum, E>();
 }
 
 // Registers T at load time and unregisters it when destroyed (when its module unloads). Declare one at

@@ -1,5 +1,5 @@
 // The plain-data description of a reflected type, from which the type registry builds its descriptor
-// (UScriptStruct, UObjectType or UEnumType). Every route that registers types produces one: the
+// (UScriptStruct, UClass or UEnum). Every route that registers types produces one: the
 // DescribeType declarations of "Declaration/Describer.h", and registration code written by hand or by
 // tools.
 //
@@ -29,7 +29,7 @@ struct FPropertyTypeInfo
 	const FPropertyTypeInfo* Inner = nullptr;
 	// Map value.
 	const FPropertyTypeInfo* Value = nullptr;
-	// The descriptor of a struct (UScriptStruct), enum (UEnumType) or object pointer's class (UObjectType).
+	// The descriptor of a struct (UScriptStruct), enum (UEnum) or object pointer's class (UClass).
 	UField* (*GetTypeDescriptor)() = nullptr;
 	// Sets and maps: how the C++ container hashes and matches its keys.
 	FScriptKeyFunctions KeyFunctions;

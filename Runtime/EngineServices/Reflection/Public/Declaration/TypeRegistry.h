@@ -63,5 +63,5 @@ public:
 
 	// The first descriptor registered under Name (in any package) whose class is TypeClass or a subclass
 	// of it; null when there is none. Runs the pending pass first.
-	static UField* FindType(FName Name, const UObjectType* TypeClass);
+	static UField* FindType(FName Name, const UClass* TypeClass);
 };

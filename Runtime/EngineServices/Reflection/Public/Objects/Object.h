@@ -13,5 +13,5 @@ public:
 
 	using FIntrinsicSelf = UObject;
 	// The class "Object" in the package "/Script/Reflection", root of every class.
-	static UObjectType* StaticClass();
+	static UClass* StaticClass();
 };

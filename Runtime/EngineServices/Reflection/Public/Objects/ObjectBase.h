@@ -22,7 +22,7 @@ public:
 	UObjectBase& operator=(const UObjectBase&) = delete;
 	virtual ~UObjectBase();
 
-	UObjectType* GetClass() const { return ClassPrivate; }
+	UClass* GetClass() const { return ClassPrivate; }
 	UObject* GetOuter() const { return OuterPrivate; }
 	FName GetFName() const { return NamePrivate; }
 	EObjectFlags GetFlags() const { return FlagsPrivate; }
@@ -35,7 +35,7 @@ protected:
 private:
 	friend class FObjectSystem;
 
-	UObjectType* ClassPrivate = nullptr;
+	UClass* ClassPrivate = nullptr;
 	UObject* OuterPrivate = nullptr;
 	FName NamePrivate;
 	EObjectFlags FlagsPrivate = EObjectFlags::NoFlags;
@@ -58,7 +58,7 @@ public:
 	UPackage* GetPackage() const;
 
 	// True when the object's class is SomeBase or derives from it.
-	bool IsA(const UObjectType* SomeBase) const;
+	bool IsA(const UClass* SomeBase) const;
 
 	template<class T>
 	bool IsA() const

@@ -42,13 +42,13 @@ enum class EPropertyFlags : uint64
 template<>
 inline constexpr bool bEnableFlagOperators<EPropertyFlags> = true;
 
-// Flags of a UObjectType.
+// Flags of a UClass.
 enum class EClassFlags : uint32
 {
 	None = 0,
 	// No object of the class itself may be created (subclasses may).
 	Abstract = 0x1,
-	// Built by the reflection system itself (UObject, UObjectType, UPackage, ...).
+	// Built by the reflection system itself (UObject, UClass, UPackage, ...).
 	Intrinsic = 0x10000000,
 };
 template<>

@@ -31,20 +31,20 @@ inline constexpr bool bEnableFlagOperators<EFindFirstObjectOptions> = true;
 // registers the object. A null Outer means the transient package (packages themselves have none).
 // Name None gives a generated name, "<class name>_<n>", unique inside Outer; an explicit Name must not be
 // taken inside Outer yet (checked).
-OSTRELLE_REFLECTION_EXPORT UObject* StaticAllocateObject(const UObjectType* Class, UObject* Outer, FName Name = FName(),
+OSTRELLE_REFLECTION_EXPORT UObject* StaticAllocateObject(const UClass* Class, UObject* Outer, FName Name = FName(),
 	EObjectFlags Flags = EObjectFlags::NoFlags);
 
 // The first object (in creation order) of Class or a subclass whose path name is Name, or, when Name is a
 // short name without "." or "/", whose own name is Name (ignoring case). Null when none is found. When
 // several objects match a short name and AmbiguousMessageVerbosity is not NoLogging, a message naming
 // CurrentOperation goes to LogReflection at that verbosity. Runs pending type registrations first.
-OSTRELLE_REFLECTION_EXPORT UObject* StaticFindFirstObject(const UObjectType* Class, const FString& Name,
+OSTRELLE_REFLECTION_EXPORT UObject* StaticFindFirstObject(const UClass* Class, const FString& Name,
 	EFindFirstObjectOptions Options = EFindFirstObjectOptions::None, ELogVerbosity AmbiguousMessageVerbosity = ELogVerbosity::NoLogging,
 	const char16_t* CurrentOperation = nullptr);
 
 // The object named Name directly inside Outer (a null Outer: a package named Name) that is of Class or a
 // subclass, or null.
-OSTRELLE_REFLECTION_EXPORT UObject* FindObjectByName(const UObjectType* Class, UObject* Outer, FName Name);
+OSTRELLE_REFLECTION_EXPORT UObject* FindObjectByName(const UClass* Class, UObject* Outer, FName Name);
 
 // Destroys Object and every object inside it (inner objects first).
 OSTRELLE_REFLECTION_EXPORT void DestroyObject(UObject* Object);

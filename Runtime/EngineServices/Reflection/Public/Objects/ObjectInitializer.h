@@ -12,18 +12,18 @@
 class OSTRELLE_REFLECTION_EXPORT FObjectInitializer
 {
 public:
-	FObjectInitializer(void* InMemory, UObjectType* InClass, UObject* InOuter, FName InName, EObjectFlags InFlags);
+	FObjectInitializer(void* InMemory, UClass* InClass, UObject* InOuter, FName InName, EObjectFlags InFlags);
 
 	// Zero-filled storage of the class's size and alignment.
 	void* GetMemory() const { return Memory; }
-	UObjectType* GetClass() const { return Class; }
+	UClass* GetClass() const { return Class; }
 	UObject* GetOuter() const { return Outer; }
 	FName GetName() const { return Name; }
 	EObjectFlags GetFlags() const { return Flags; }
 
 private:
 	void* Memory;
-	UObjectType* Class;
+	UClass* Class;
 	UObject* Outer;
 	FName Name;
 	EObjectFlags Flags;

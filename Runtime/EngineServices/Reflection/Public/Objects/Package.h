@@ -10,7 +10,7 @@ public:
 	using UObject::UObject;
 
 	using FIntrinsicSelf = UPackage;
-	static UObjectType* StaticClass();
+	static UClass* StaticClass();
 };
 
 // The package named PackageName ("/Script/Game"), created when it does not exist yet.

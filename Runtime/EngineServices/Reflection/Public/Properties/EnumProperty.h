@@ -1,5 +1,5 @@
 // FEnumProperty: a member of a C++ enumeration type. The value is stored by its underlying numeric
-// property (same address, same size); the UEnumType names the entries.
+// property (same address, same size); the UEnum names the entries.
 #pragma once
 
 #include "Properties/Property.h"
@@ -10,13 +10,13 @@ public:
 	static constexpr bool MatchesKind(EPropertyKind Kind) { return Kind == EPropertyKind::Enum; }
 
 	// Takes ownership of InUnderlying, an integer property at offset 0.
-	FEnumProperty(FName InName, EObjectFlags InFlags, const FLayout& Layout, FNumericProperty* InUnderlying, UEnumType* InEnum);
+	FEnumProperty(FName InName, EObjectFlags InFlags, const FLayout& Layout, FNumericProperty* InUnderlying, UEnum* InEnum);
 	~FEnumProperty() override;
 
 	FNumericProperty* GetUnderlyingProperty() const { return Underlying; }
-	UEnumType* GetEnum() const { return Enum; }
+	UEnum* GetEnum() const { return Enum; }
 
 private:
 	FNumericProperty* Underlying;
-	UEnumType* Enum;
+	UEnum* Enum;
 };

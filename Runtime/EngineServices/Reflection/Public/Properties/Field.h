@@ -87,7 +87,7 @@ public:
 	bool HasAnyFlags(EObjectFlags Flags) const { return EnumHasAnyFlags(FlagsPrivate, Flags); }
 
 	// The struct or class declaring this field, or null for the inner property of a container or enum.
-	UCompositeType* GetOwnerStruct() const { return OwnerStruct; }
+	UStruct* GetOwnerStruct() const { return OwnerStruct; }
 	// The container or enum property holding this inner property, or null for a struct member.
 	FField* GetOwnerField() const { return OwnerField; }
 
@@ -97,7 +97,7 @@ protected:
 private:
 	friend class FPropertyFactory;
 
-	UCompositeType* OwnerStruct = nullptr;
+	UStruct* OwnerStruct = nullptr;
 	FField* OwnerField = nullptr;
 	FName NamePrivate;
 	EObjectFlags FlagsPrivate;

@@ -18,13 +18,13 @@ class OSTRELLE_REFLECTION_EXPORT FNumericProperty : public FProperty
 public:
 	static constexpr bool MatchesKind(EPropertyKind Kind) { return Kind >= EPropertyKind::Int8 && Kind <= EPropertyKind::Double; }
 
-	FNumericProperty(EPropertyKind InKind, FName InName, EObjectFlags InFlags, const FLayout& Layout, UEnumType* InEnum = nullptr);
+	FNumericProperty(EPropertyKind InKind, FName InName, EObjectFlags InFlags, const FLayout& Layout, UEnum* InEnum = nullptr);
 
 	bool IsFloatingPoint() const { return GetKind() == EPropertyKind::Float || GetKind() == EPropertyKind::Double; }
 	bool IsInteger() const { return !IsFloatingPoint(); }
 	bool IsSigned() const { return GetKind() <= EPropertyKind::Int64 || IsFloatingPoint(); }
 	// The enum whose values this byte property holds, or null.
-	UEnumType* GetIntPropertyEnum() const { return Enum; }
+	UEnum* GetIntPropertyEnum() const { return Enum; }
 
 	int64 ReadInt64(const void* Value) const;
 	uint64 ReadUInt64(const void* Value) const;
@@ -34,5 +34,5 @@ public:
 	void WriteDouble(void* Value, double NewValue) const;
 
 private:
-	UEnumType* Enum;
+	UEnum* Enum;
 };

@@ -20,16 +20,16 @@ class OSTRELLE_REFLECTION_EXPORT FObjectProperty : public FProperty
 public:
 	static constexpr bool MatchesKind(EPropertyKind Kind) { return Kind == EPropertyKind::Object; }
 
-	FObjectProperty(FName InName, EObjectFlags InFlags, const FLayout& Layout, UObjectType* InPropertyClass, const FObjectPointerAccessors& InAccessors);
+	FObjectProperty(FName InName, EObjectFlags InFlags, const FLayout& Layout, UClass* InPropertyClass, const FObjectPointerAccessors& InAccessors);
 
 	// The declared class: every object the property holds is one of it or of a subclass.
-	UObjectType* GetPropertyClass() const { return PropertyClass; }
+	UClass* GetPropertyClass() const { return PropertyClass; }
 
 	UObject* GetObjectPropertyValue(const void* Value) const;
 	// Stores Object into the value. Object must be null or an object of the declared class (checked).
 	void SetObjectPropertyValue(void* Value, UObject* Object) const;
 
 private:
-	UObjectType* PropertyClass;
+	UClass* PropertyClass;
 	FObjectPointerAccessors Accessors;
 };

@@ -11,5 +11,5 @@ public:
 	FString GetAuthoredName() const { return GetName(); }
 
 	using FIntrinsicSelf = UField;
-	static UObjectType* StaticClass();
+	static UClass* StaticClass();
 };

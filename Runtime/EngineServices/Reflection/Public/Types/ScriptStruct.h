@@ -23,7 +23,7 @@
 
 #include "Diagnostics/Assertion.h"
 #include "Memory/Memory.h"
-#include "Types/CompositeType.h"
+#include "Types/Struct.h"
 
 class FArchive;
 class FOutputDevice;
@@ -87,7 +87,7 @@ struct TStructOpsTraits : TStructOpsTraitsDefaults<T>
 {
 };
 
-class OSTRELLE_REFLECTION_EXPORT UScriptStruct : public UCompositeType
+class OSTRELLE_REFLECTION_EXPORT UScriptStruct : public UStruct
 {
 public:
 	class OSTRELLE_REFLECTION_EXPORT ICppStructOps
@@ -357,7 +357,7 @@ public:
 	uint32 GetStructTypeHash(const void* Data) const;
 
 	using FIntrinsicSelf = UScriptStruct;
-	static UObjectType* StaticClass();
+	static UClass* StaticClass();
 
 protected:
 	// Takes ownership of InCppStructOps.

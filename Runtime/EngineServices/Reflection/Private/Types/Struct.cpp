@@ -1,15 +1,15 @@
-#include "Types/CompositeType.h"
+#include "Types/Struct.h"
 
 #include "Properties/Property.h"
 
-UCompositeType::UCompositeType(UCompositeType* InSuperStruct, int32 InStructureSize, int32 InMinAlignment)
+UStruct::UStruct(UStruct* InSuperStruct, int32 InStructureSize, int32 InMinAlignment)
 	: SuperStruct(InSuperStruct)
 	, StructureSize(InStructureSize)
 	, MinAlignment(InMinAlignment)
 {
 }
 
-UCompositeType::~UCompositeType()
+UStruct::~UStruct()
 {
 	for (FProperty* Property : OwnProperties)
 	{
@@ -17,9 +17,9 @@ UCompositeType::~UCompositeType()
 	}
 }
 
-bool UCompositeType::IsChildOf(const UCompositeType* Base) const
+bool UStruct::IsChildOf(const UStruct* Base) const
 {
-	for (const UCompositeType* Struct = this; Struct != nullptr; Struct = Struct->SuperStruct)
+	for (const UStruct* Struct = this; Struct != nullptr; Struct = Struct->SuperStruct)
 	{
 		if (Struct == Base)
 		{
@@ -29,7 +29,7 @@ bool UCompositeType::IsChildOf(const UCompositeType* Base) const
 	return false;
 }
 
-FProperty* UCompositeType::FindPropertyByName(FName Name) const
+FProperty* UStruct::FindPropertyByName(FName Name) const
 {
 	for (FProperty* Property : PropertyWalk)
 	{
@@ -41,12 +41,12 @@ FProperty* UCompositeType::FindPropertyByName(FName Name) const
 	return nullptr;
 }
 
-void UCompositeType::AddOwnProperty(FProperty* Property)
+void UStruct::AddOwnProperty(FProperty* Property)
 {
 	OwnProperties.Add(Property);
 }
 
-void UCompositeType::Link()
+void UStruct::Link()
 {
 	if (bLinked)
 	{

@@ -1,5 +1,5 @@
-// UCompositeType: the descriptor of a type with members: its properties in declaration order, its super
-// struct, its size and alignment. The base of UScriptStruct and UObjectType.
+// UStruct: the descriptor of a type with members: its properties in declaration order, its super
+// struct, its size and alignment. The base of UScriptStruct and UClass.
 //
 // The property walk is the struct's own properties in order, then those of its super struct, then those
 // of the super struct's super struct, and so on; GetProperties() returns it precomputed. Descriptors are
@@ -9,14 +9,14 @@
 #include "Containers/Array.h"
 #include "Types/Field.h"
 
-class OSTRELLE_REFLECTION_EXPORT UCompositeType : public UField
+class OSTRELLE_REFLECTION_EXPORT UStruct : public UField
 {
 public:
-	~UCompositeType() override;
+	~UStruct() override;
 
-	UCompositeType* GetSuperStruct() const { return SuperStruct; }
+	UStruct* GetSuperStruct() const { return SuperStruct; }
 	// True when this is Base or derives from it (through the super struct chain).
-	bool IsChildOf(const UCompositeType* Base) const;
+	bool IsChildOf(const UStruct* Base) const;
 
 	// sizeof and alignof of the C++ type.
 	int32 GetStructureSize() const { return StructureSize; }
@@ -30,11 +30,11 @@ public:
 	// The first property of the walk named Name (ignoring case), or null.
 	FProperty* FindPropertyByName(FName Name) const;
 
-	using FIntrinsicSelf = UCompositeType;
-	static UObjectType* StaticClass();
+	using FIntrinsicSelf = UStruct;
+	static UClass* StaticClass();
 
 protected:
-	UCompositeType(UCompositeType* InSuperStruct, int32 InStructureSize, int32 InMinAlignment);
+	UStruct(UStruct* InSuperStruct, int32 InStructureSize, int32 InMinAlignment);
 
 private:
 	friend class FTypeBuilder;
@@ -45,7 +45,7 @@ private:
 	// Computes the walk, linking the super struct first when it is not linked yet.
 	void Link();
 
-	UCompositeType* SuperStruct;
+	UStruct* SuperStruct;
 	TArray<FProperty*> OwnProperties;
 	TArray<FProperty*> PropertyWalk;
 	int32 StructureSize;

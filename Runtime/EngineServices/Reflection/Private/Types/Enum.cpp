@@ -1,16 +1,16 @@
-#include "Types/EnumType.h"
+#include "Types/Enum.h"
 
 #include <utility>
 
 #include "Objects/ObjectGlobals.h"
 
-UEnumType::UEnumType(FString InDeclaredTypeName, TArray<FEntry> InEntries)
+UEnum::UEnum(FString InDeclaredTypeName, TArray<FEntry> InEntries)
 	: DeclaredTypeName(std::move(InDeclaredTypeName))
 	, Entries(std::move(InEntries))
 {
 }
 
-int32 UEnumType::GetIndexByValue(int64 Value) const
+int32 UEnum::GetIndexByValue(int64 Value) const
 {
 	for (int32 Index = 0; Index < Entries.Num(); ++Index)
 	{
@@ -22,18 +22,18 @@ int32 UEnumType::GetIndexByValue(int64 Value) const
 	return INDEX_NONE;
 }
 
-FString UEnumType::GetAuthoredNameStringByValue(int64 Value) const
+FString UEnum::GetAuthoredNameStringByValue(int64 Value) const
 {
 	const int32 Index = GetIndexByValue(Value);
 	return Index != INDEX_NONE ? Entries[Index].Name.ToString() : FString();
 }
 
-int32 UEnumType::GetIndexByName(FName Name, EGetByNameFlags Flags) const
+int32 UEnum::GetIndexByName(FName Name, EGetByNameFlags Flags) const
 {
 	return GetIndexByNameString(Name.IsNone() ? std::u16string_view() : Name.ToStringView(), Flags);
 }
 
-int32 UEnumType::GetIndexByNameString(std::u16string_view Text, EGetByNameFlags Flags) const
+int32 UEnum::GetIndexByNameString(std::u16string_view Text, EGetByNameFlags Flags) const
 {
 	// A name that is not in the name table names no entry either.
 	const auto FindEntry = [this](std::u16string_view EntryText) {
@@ -64,7 +64,7 @@ int32 UEnumType::GetIndexByNameString(std::u16string_view Text, EGetByNameFlags 
 	return Found;
 }
 
-int64 UEnumType::GetValueByName(FName Name, EGetByNameFlags Flags) const
+int64 UEnum::GetValueByName(FName Name, EGetByNameFlags Flags) const
 {
 	const int32 Index = GetIndexByName(Name, Flags);
 	return Index != INDEX_NONE ? Entries[Index].Value : -1;

@@ -1,16 +1,16 @@
-#include "Types/ObjectType.h"
+#include "Types/Class.h"
 
 #include "Declaration/TypeRegistry.h"
 #include "Objects/ObjectSystem.h"
 
-UObjectType::UObjectType(UObjectType* InSuperClass, int32 InStructureSize, int32 InMinAlignment, EClassFlags InClassFlags, FClassConstructor InClassConstructor)
-	: UCompositeType(InSuperClass, InStructureSize, InMinAlignment)
+UClass::UClass(UClass* InSuperClass, int32 InStructureSize, int32 InMinAlignment, EClassFlags InClassFlags, FClassConstructor InClassConstructor)
+	: UStruct(InSuperClass, InStructureSize, InMinAlignment)
 	, ClassFlags(InClassFlags)
 	, ClassConstructor(InClassConstructor)
 {
 }
 
-UObject* UObjectType::TryFindTypeSlowImpl(const UObjectType* TypeClass, const FString& ShortName, EFindFirstObjectOptions Options)
+UObject* UClass::TryFindTypeSlowImpl(const UClass* TypeClass, const FString& ShortName, EFindFirstObjectOptions Options)
 {
 	// Pending types add their names to the name table when they are built.
 	FTypeRegistry::ProcessPendingRegistrations();

@@ -1,4 +1,4 @@
-// UEnumType: the descriptor of a reflected C++ enumeration: its entries (authored names and values) and its
+// UEnum: the descriptor of a reflected C++ enumeration: its entries (authored names and values) and its
 // declared type name.
 //
 // Entry names are the authored names ("Green"); a name may also be given qualified by the enum's declared
@@ -22,7 +22,7 @@ enum class EGetByNameFlags : uint32
 template<>
 inline constexpr bool bEnableFlagOperators<EGetByNameFlags> = true;
 
-class OSTRELLE_REFLECTION_EXPORT UEnumType : public UField
+class OSTRELLE_REFLECTION_EXPORT UEnum : public UField
 {
 public:
 	struct FEntry
@@ -53,11 +53,11 @@ public:
 	// The C++ name of the enumeration as declared ("EColorChannel").
 	const FString& GetDeclaredTypeName() const { return DeclaredTypeName; }
 
-	using FIntrinsicSelf = UEnumType;
-	static UObjectType* StaticClass();
+	using FIntrinsicSelf = UEnum;
+	static UClass* StaticClass();
 
 protected:
-	UEnumType(FString InDeclaredTypeName, TArray<FEntry> InEntries);
+	UEnum(FString InDeclaredTypeName, TArray<FEntry> InEntries);
 
 private:
 	friend class FTypeBuilder;
