@@ -1,10 +1,9 @@
 #include "JsonExportContext.h"
 
 #include "Containers/Set.h"
+#include "JsonConversionRules.h"
 #include "JsonObjectConverter.h"
-#include "JsonObjectWrapper.h"
 #include "Objects/Object.h"
-#include "OstrelleConstants.h"
 #include "Properties/ObjectProperty.h"
 #include "Properties/StructProperty.h"
 #include "Types/Class.h"
@@ -13,11 +12,6 @@
 
 namespace
 {
-	bool MaskMatchesFlags(int64 Mask, EPropertyFlags PropertyFlags)
-	{
-		return Mask == -1 || (static_cast<uint64>(Mask) & static_cast<uint64>(PropertyFlags)) != 0;
-	}
-
 	// The class of class descriptors: a struct walk whose type is one of them walks an object.
 	const UClass* GetClassClass()
 	{
@@ -87,18 +81,6 @@ bool HasTextsEqualUpToCase(const FString* const* Texts, int32 Count)
 	return false;
 }
 
-const UStruct* GetWrapperStruct()
-{
-	static const UStruct* const WrapperStruct = FJsonObjectWrapper::StaticStruct();
-	return WrapperStruct;
-}
-
-bool IsIso8601DateStruct(const FProperty* Property)
-{
-	const FStructProperty* StructProperty = CastField<FStructProperty>(Property);
-	return StructProperty != nullptr && StructProperty->GetStruct()->GetFName() == OstrelleConstants::DateTimeStructName;
-}
-
 TArray<const UObject*>& GetObjectsBeingExported()
 {
 	return ObjectsBeingExported;
@@ -115,7 +97,7 @@ FStructExportPlan::FStructExportPlan(const UStruct* InStruct, int64 InIncludeFla
 	}
 	for (FProperty* Property : Struct->GetProperties())
 	{
-		if ((IncludeFlags != 0 && !MaskMatchesFlags(IncludeFlags, Property->GetPropertyFlags())) || MaskMatchesFlags(ExcludeFlags, Property->GetPropertyFlags()))
+		if (!JsonConversion::IsMemberSelected(Property->GetPropertyFlags(), IncludeFlags, ExcludeFlags))
 		{
 			continue;
 		}
@@ -184,7 +166,7 @@ bool FExportContext::MembersShareAField(FStructExportPlan& Plan, bool bWithClass
 		Keys.Reserve(Plan.GetMembers().Num() + 1);
 		if (bWithClassNameField)
 		{
-			Keys.Add(&OstrelleConstants::ClassNameField);
+			Keys.Add(&JsonConversion::ClassNameField);
 		}
 		for (const FExportedMember& Member : Plan.GetMembers())
 		{
@@ -225,12 +207,12 @@ bool FExportContext::ValueCanFail(const FProperty* Property, int64 IncludeFlags)
 	{
 	case EPropertyKind::Struct:
 	{
-		if (bWritesIso8601Dates && IsIso8601DateStruct(Property))
+		if (bWritesIso8601Dates && JsonConversion::IsDateTimeProperty(Property))
 		{
 			return false;
 		}
 		const UScriptStruct* Struct = static_cast<const FStructProperty*>(Property)->GetStruct();
-		if (Struct == GetWrapperStruct())
+		if (Struct == JsonConversion::GetWrapperStruct())
 		{
 			return false;
 		}
@@ -238,7 +220,7 @@ bool FExportContext::ValueCanFail(const FProperty* Property, int64 IncludeFlags)
 		{
 			return true;
 		}
-		return CanFail(GetPlan(Struct, JsonExportFlags::ElementIncludeFlags(IncludeFlags)));
+		return CanFail(GetPlan(Struct, JsonConversion::ElementIncludeFlags(IncludeFlags)));
 	}
 	case EPropertyKind::Object:
 		// The referenced object's class is only known from the data.
@@ -256,7 +238,7 @@ FExportContext::EElementFailure FExportContext::GetElementFailure(const FPropert
 	{
 		const UScriptStruct* Struct = static_cast<const FStructProperty*>(Property)->GetStruct();
 		// A struct written as its own text fails, if at all, before anything of it is written.
-		if (Struct->GetCppStructOps()->HasExportTextItem() && Struct != GetWrapperStruct())
+		if (Struct->GetCppStructOps()->HasExportTextItem() && Struct != JsonConversion::GetWrapperStruct())
 		{
 			return EElementFailure::Never;
 		}

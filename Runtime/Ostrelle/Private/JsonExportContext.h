@@ -18,14 +18,6 @@ namespace JsonExportFlags
 {
 	// Transient (0x2000) and deprecated (0x20000000) members: left out when the caller excludes nothing.
 	inline constexpr int64 DefaultExcludeFlags = 0x20002000;
-	// Bits that apply to a struct's own members only, not to container elements or nested struct members.
-	inline constexpr int64 MemberOnlyIncludeFlags = 0x8008582;
-
-	inline int64 ElementIncludeFlags(int64 IncludeFlags)
-	{
-		return IncludeFlags & ~MemberOnlyIncludeFlags;
-	}
-
 	inline int64 EffectiveExcludeFlags(int64 ExcludeFlags)
 	{
 		return ExcludeFlags == 0 ? DefaultExcludeFlags : ExcludeFlags;
@@ -37,9 +29,6 @@ FString StandardizeCaseOf(std::u16string_view Name);
 
 // True when two of the texts are equal up to ASCII case: as keys of one JSON object they name one field.
 bool HasTextsEqualUpToCase(const FString* const* Texts, int32 Count);
-
-// The descriptor of FJsonObjectWrapper, looked up once: struct walks treat it as the object it holds.
-const UStruct* GetWrapperStruct();
 
 // One member that a struct level exports, with its JSON key.
 struct FExportedMember
@@ -142,9 +131,6 @@ private:
 	TArray<FEnumNames> EnumNames;
 	const FString NoEnumName;
 };
-
-// True when the struct is named DateTime, which ExportCallback_WriteISO8601Dates writes as ISO 8601 text.
-bool IsIso8601DateStruct(const FProperty* Property);
 
 // The objects whose members are being exported on this thread, outermost first, for cycle detection.
 TArray<const UObject*>& GetObjectsBeingExported();

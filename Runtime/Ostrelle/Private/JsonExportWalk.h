@@ -18,12 +18,12 @@
 #include <utility>
 
 #include "Internationalization/Text.h"
+#include "JsonConversionRules.h"
 #include "JsonExportContext.h"
 #include "JsonExportSinks.h"
 #include "JsonLog.h"
 #include "JsonObjectWrapper.h"
 #include "Objects/Object.h"
-#include "OstrelleConstants.h"
 #include "Properties/BoolProperty.h"
 #include "Properties/EnumProperty.h"
 #include "Properties/NumericProperty.h"
@@ -129,7 +129,7 @@ namespace JsonExportWalk
 		// for no struct, else the struct's members.
 		bool ExportRoot(const UStruct* StructType, const void* StructData, int64 IncludeFlags)
 		{
-			if (StructType == GetWrapperStruct())
+			if (StructType == JsonConversion::GetWrapperStruct())
 			{
 				Sink.PutObjectFields(nullptr, static_cast<const FJsonObjectWrapper*>(StructData)->ParsedObject);
 				return true;
@@ -308,7 +308,7 @@ namespace JsonExportWalk
 		void ExportElements(const FString* Key, const FContainerHelper& Helper, int32 SlotCount, FProperty* ElementProperty, FProperty* ContainerProperty,
 			int64 IncludeFlags)
 		{
-			const int64 ElementFlags = JsonExportFlags::ElementIncludeFlags(IncludeFlags);
+			const int64 ElementFlags = JsonConversion::ElementIncludeFlags(IncludeFlags);
 			const EElementFailure Failure = GetElementFailure(ElementProperty, ElementFlags, ContainerProperty);
 			Sink.BeginArray(Key);
 			for (int32 Index = 0; Index < SlotCount; ++Index)
@@ -352,7 +352,7 @@ namespace JsonExportWalk
 		void ExportMap(const FString* Key, FMapProperty* Property, const void* Value, int64 IncludeFlags)
 		{
 			const FScriptMapHelper Helper(Property, Value);
-			const int64 PairFlags = JsonExportFlags::ElementIncludeFlags(IncludeFlags);
+			const int64 PairFlags = JsonConversion::ElementIncludeFlags(IncludeFlags);
 			if constexpr (FSink::bWritesAsItGoes)
 			{
 				TArray<const FString*>& KeyTexts = Context.GetMapKeyTexts();
@@ -467,14 +467,14 @@ namespace JsonExportWalk
 
 		bool ExportStruct(const FString* Key, const FStructProperty* Property, const void* Value, int64 IncludeFlags)
 		{
-			if (Context.WritesIso8601Dates() && IsIso8601DateStruct(Property))
+			if (Context.WritesIso8601Dates() && JsonConversion::IsDateTimeProperty(Property))
 			{
 				Sink.PutString(Key, static_cast<const FDateTime*>(Value)->ToIso8601());
 				return true;
 			}
 			UScriptStruct* Struct = Property->GetStruct();
 			// The wrapper is always an object: the fields of the object it holds.
-			if (Struct == GetWrapperStruct())
+			if (Struct == JsonConversion::GetWrapperStruct())
 			{
 				Sink.PutObjectFields(Key, static_cast<const FJsonObjectWrapper*>(Value)->ParsedObject);
 				return true;
@@ -493,7 +493,7 @@ namespace JsonExportWalk
 				Sink.PutString(Key, std::move(Text));
 				return true;
 			}
-			return ExportStructObject(Key, Struct, Value, JsonExportFlags::ElementIncludeFlags(IncludeFlags), nullptr);
+			return ExportStructObject(Key, Struct, Value, JsonConversion::ElementIncludeFlags(IncludeFlags), nullptr);
 		}
 
 		// A struct level as an object; "_ClassName" first when ClassPathName is given.
@@ -510,7 +510,7 @@ namespace JsonExportWalk
 			Sink.BeginObject(Key);
 			if (ClassPathName != nullptr)
 			{
-				Sink.PutStoredString(&OstrelleConstants::ClassNameField, *ClassPathName);
+				Sink.PutStoredString(&JsonConversion::ClassNameField, *ClassPathName);
 			}
 			if (!ExportMembers(Plan, StructData))
 			{

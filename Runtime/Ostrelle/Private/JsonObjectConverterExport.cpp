@@ -6,6 +6,7 @@
 // thread, which is empty whenever no export is running.
 #include "JsonObjectConverter.h"
 
+#include "JsonConversionRules.h"
 #include "JsonExportContext.h"
 #include "JsonExportSinks.h"
 #include "JsonExportWalk.h"
@@ -23,7 +24,7 @@ namespace
 
 	TSharedPtr<FJsonValue> WriteIso8601Date(FProperty* Property, const void* Value)
 	{
-		if (!IsIso8601DateStruct(Property))
+		if (!JsonConversion::IsDateTimeProperty(Property))
 		{
 			return {};
 		}
@@ -69,7 +70,7 @@ bool FJsonObjectConverter::UStructToJsonAttributes(const UStruct* StructType, co
 	TMap<FString, TSharedPtr<FJsonValue>>& OutAttributes, int64 IncludeFlags, int64 ExcludeFlags, const ExportValueCallback* ExportCallback)
 {
 	// A wrapper stands for the JSON object it holds; flags and callback play no part.
-	if (StructType == GetWrapperStruct())
+	if (StructType == JsonConversion::GetWrapperStruct())
 	{
 		const FJsonObjectWrapper* Wrapper = static_cast<const FJsonObjectWrapper*>(StructData);
 		if (Wrapper->ParsedObject && &Wrapper->ParsedObject->Values != &OutAttributes)
