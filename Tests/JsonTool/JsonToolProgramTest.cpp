@@ -43,8 +43,8 @@ namespace
 	protected:
 		void SetUp() override
 		{
-			char Template[] = "/tmp/ostrelle-json-test-XXXXXX";
-			ASSERT_NE(mkdtemp(Template), nullptr);
+			std::string Template = testing::TempDir() + "ostrelle-json-test-XXXXXX";
+			ASSERT_NE(mkdtemp(Template.data()), nullptr);
 			Folder = Template;
 		}
 

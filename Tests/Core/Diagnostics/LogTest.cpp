@@ -114,6 +114,6 @@ TEST(LogDeathTest, FatalWritesThenAborts)
 
 TEST(Log, VerbosityNames)
 {
-	EXPECT_STREQ(reinterpret_cast<const char*>(ToString(ELogVerbosity::VeryVerbose)), reinterpret_cast<const char*>(u"VeryVerbose"));
+	EXPECT_EQ(FString(ToString(ELogVerbosity::VeryVerbose)), u"VeryVerbose");
 	EXPECT_EQ(FString(ToString(ELogVerbosity::Warning)), u"Warning");
 }

@@ -119,14 +119,18 @@ TEST(Text, LiteralsMayBeReadFromManyThreadsWhileTheCultureChanges)
 	const FCultureScope English(u"en-US");
 	const FTranslationScope French(u"fr", u"Tests", u"Threads", u"bonjour");
 	const FText Greeting = Literal(u"hello", u"Tests", u"Threads");
+	constexpr int32 ReaderCount = 4;
 	std::atomic<bool> bStop{false};
+	std::atomic<int32> Started{0};
+	std::atomic<int64> Reads{0};
 	std::atomic<int32> Unexpected{0};
 	std::vector<std::thread> Readers;
-	for (int32 Thread = 0; Thread < 4; ++Thread)
+	for (int32 Thread = 0; Thread < ReaderCount; ++Thread)
 	{
 		Readers.emplace_back(
 			[&]()
 			{
+				++Started;
 				while (!bStop.load())
 				{
 					const FText Copy = Greeting;
@@ -135,10 +139,18 @@ TEST(Text, LiteralsMayBeReadFromManyThreadsWhileTheCultureChanges)
 					{
 						++Unexpected;
 					}
+					++Reads;
 				}
 			});
 	}
-	for (int32 Switch = 0; Switch < 2000; ++Switch)
+	// The switches start once every reader runs, and go on until the readers have read many times
+	// while the culture changed under them.
+	while (Started.load() < ReaderCount)
+	{
+		std::this_thread::yield();
+	}
+	const int64 ReadsBefore = Reads.load();
+	for (int32 Switch = 0; Switch < 2000 || Reads.load() - ReadsBefore < 2000; ++Switch)
 	{
 		FInternationalization::Get().SetCurrentCulture(FString(Switch % 2 == 0 ? u"fr" : u"en"));
 	}

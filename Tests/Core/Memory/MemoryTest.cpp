@@ -9,6 +9,19 @@
 
 #include "BlockPattern.h"
 
+// Sanitizer builds hand every block to the C library, so what only the pool promises (where a block
+// stays, how many pages it holds) is checked without them.
+#if defined(__SANITIZE_ADDRESS__)
+#define OSTRELLE_TEST_USES_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OSTRELLE_TEST_USES_POOL 0
+#endif
+#endif
+#ifndef OSTRELLE_TEST_USES_POOL
+#define OSTRELLE_TEST_USES_POOL 1
+#endif
+
 namespace
 {
 	// Small, boundary, large and huge requests: the pool's and the C library's sides and the edge between,
@@ -104,6 +117,10 @@ TEST(Memory, ReallocWithinAClassKeepsTheBlock)
 	FillPattern(Block, 40, 5);
 	void* Grown = FMemory::Realloc(Block, 45);
 	EXPECT_TRUE(HasPattern(Grown, 40, 5));
+#if OSTRELLE_TEST_USES_POOL
+	// 40 and 45 bytes at the default alignment share the 48-byte class.
+	EXPECT_EQ(Grown, Block);
+#endif
 	FMemory::Free(Grown);
 }
 
@@ -181,21 +198,30 @@ namespace
 {
 	// Frees and allocates from its destructor, which may run after the thread's cache has gone back to
 	// the pool; constructed before the thread's first allocation, it is destroyed after the cache.
+	// Whether the late allocation of FLateUser's destructor gave a block that kept its contents.
+	std::atomic<int32> GLateBlocksIntact = -1;
+
 	struct FLateUser
 	{
 		void* Block = nullptr;
 		~FLateUser()
 		{
+			const bool bEarlyIntact = HasPattern(Block, 24, 11);
 			FMemory::Free(Block);
-			FMemory::Free(FMemory::Malloc(32));
+			void* Late = FMemory::Malloc(32);
+			FillPattern(Late, 32, 12);
+			GLateBlocksIntact = bEarlyIntact && HasPattern(Late, 32, 12) ? 1 : 0;
+			FMemory::Free(Late);
 		}
 	};
 	thread_local FLateUser GLateUser;
 
-	// Allocated during static initialisation, freed during static destruction.
+	// Allocated and filled during static initialisation, freed during static destruction; a pool that
+	// set itself up after this block was handed out would overwrite it.
 	struct FStaticUser
 	{
 		void* Block = FMemory::Malloc(64);
+		FStaticUser() { FillPattern(Block, 64, 13); }
 		~FStaticUser() { FMemory::Free(Block); }
 	};
 	FStaticUser GStaticUser;
@@ -207,20 +233,18 @@ TEST(Memory, AllocationsAfterThreadCacheDestructionStillWork)
 		{
 			FLateUser& User = GLateUser;
 			User.Block = FMemory::Malloc(24);
+			FillPattern(User.Block, 24, 11);
 			FMemory::Free(FMemory::Malloc(24));
 		});
 	Thread.join();
-	EXPECT_NE(GStaticUser.Block, nullptr);
+	EXPECT_EQ(GLateBlocksIntact.load(), 1);
+	EXPECT_TRUE(HasPattern(GStaticUser.Block, 64, 13));
 }
 
 TEST(Memory, PoolStatsGrowWithSmallBlocks)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if !OSTRELLE_TEST_USES_POOL
 	GTEST_SKIP() << "sanitizer builds do not use the pool";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-	GTEST_SKIP() << "sanitizer builds do not use the pool";
-#endif
 #endif
 	std::vector<void*> Blocks;
 	for (int32 Index = 0; Index < 100000; ++Index)

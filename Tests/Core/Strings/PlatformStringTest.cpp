@@ -73,8 +73,9 @@ TEST(PlatformString, IntegerEdgesWithoutACounterpart)
 	EXPECT_EQ(FGenericWidePlatformString::Strtoi(Ideographic, &End, 10), 0);
 	for (int32 Base : {-1, 1, 37})
 	{
-		EXPECT_EQ(FGenericWidePlatformString::Strtoi64(u"15", &End, Base), 0);
-		EXPECT_STREQ(reinterpret_cast<const char*>(End), reinterpret_cast<const char*>(u"15"));
+		const char16_t* Fifteen = u"15";
+		EXPECT_EQ(FGenericWidePlatformString::Strtoi64(Fifteen, &End, Base), 0);
+		EXPECT_EQ(End, Fifteen);
 	}
 	EXPECT_EQ(FGenericWidePlatformString::Strtoi(nullptr, &End, 10), 0);
 	EXPECT_EQ(End, nullptr);

@@ -19,7 +19,7 @@ TEST(String, EmptyStringsAllocateNothingAndGiveEmptyText)
 	const FString Empty;
 	EXPECT_EQ(Empty.Len(), 0);
 	EXPECT_TRUE(Empty.IsEmpty());
-	EXPECT_STREQ(reinterpret_cast<const char*>(Empty.GetChars()), "");
+	EXPECT_EQ(std::u16string_view(Empty.GetChars()), u"");
 	EXPECT_EQ(Empty.begin(), Empty.end());
 	EXPECT_EQ(FString(nullptr), Empty);
 	EXPECT_EQ(FString(u"abc", 0), Empty);
@@ -96,7 +96,7 @@ TEST(String, ResetKeepsCapacityEmptyReleasesIt)
 	EXPECT_EQ(Text, u"again");
 	Text.Empty();
 	EXPECT_TRUE(Text.IsEmpty());
-	EXPECT_STREQ(reinterpret_cast<const char*>(Text.GetChars()), "");
+	EXPECT_EQ(std::u16string_view(Text.GetChars()), u"");
 }
 
 TEST(String, IsRelocatableByMemcpy)

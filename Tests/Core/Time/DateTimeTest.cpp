@@ -265,10 +265,18 @@ TEST(DateTime, BothTextFormsRoundTripAtMillisecondPrecision)
 
 TEST(DateTime, UtcNowFollowsTheSystemClock)
 {
-	const int64 Before = static_cast<int64>(std::time(nullptr));
+	// Both bounds come from the clock UtcNow reads: time() reads a coarser clock that can lag it by a
+	// tick just after a second boundary.
+	const auto ReadTicks = []
+	{
+		timespec Now{};
+		clock_gettime(CLOCK_REALTIME, &Now);
+		return static_cast<int64>(Now.tv_sec) * FDateTime::TicksPerSecond + static_cast<int64>(Now.tv_nsec) / 100;
+	};
+	const int64 UnixEpochTicks = FDateTime(1970, 1, 1).GetTicks();
+	const int64 Before = ReadTicks();
 	const FDateTime Now = FDateTime::UtcNow();
-	const int64 After = static_cast<int64>(std::time(nullptr));
-	const int64 NowSeconds = (Now.GetTicks() - FDateTime(1970, 1, 1).GetTicks()) / FDateTime::TicksPerSecond;
-	EXPECT_GE(NowSeconds, Before);
-	EXPECT_LE(NowSeconds, After);
+	const int64 After = ReadTicks();
+	EXPECT_GE(Now.GetTicks() - UnixEpochTicks, Before);
+	EXPECT_LE(Now.GetTicks() - UnixEpochTicks, After);
 }

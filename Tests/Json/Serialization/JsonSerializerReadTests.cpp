@@ -144,6 +144,12 @@ TEST(JsonSerializerRead, RoundTrips)
 	ASSERT_TRUE(Document.IsValid());
 	const std::string Written = WriteCondensed(Document.ToSharedRef());
 	const std::string Pretty = WritePretty(Document.ToSharedRef());
+	// Pinned, so that a fault the reader and the writer share cannot cancel out.
+	EXPECT_EQ(Written, "{\"id\":12,\"name\":\"\u00e9t\u00e9 \\\"\U0001F600\\\"\",\"tags\":[\"a\",[],{}],"
+		"\"nested\":{\"deep\":[[[true,false,null]]],\"n\":-1.4999999999999999e-07},\"empty\":\"\"}");
+	EXPECT_EQ(Pretty, "{\n\t\"id\": 12,\n\t\"name\": \"\u00e9t\u00e9 \\\"\U0001F600\\\"\",\n\t\"tags\": [\n\t\t\"a\",\n\t\t[],\n\t\t{\n\t\t}\n\t],\n"
+		"\t\"nested\":\n\t{\n\t\t\"deep\": [\n\t\t\t[\n\t\t\t\t[ true, false, null ]\n\t\t\t]\n\t\t],\n\t\t\"n\": -1.4999999999999999e-07\n\t},\n"
+		"\t\"empty\": \"\"\n}");
 	const TSharedPtr<FJsonObject> FromPretty = Parse(Pretty.c_str());
 	ASSERT_TRUE(FromPretty.IsValid());
 	EXPECT_EQ(WriteCondensed(FromPretty.ToSharedRef()), Written);

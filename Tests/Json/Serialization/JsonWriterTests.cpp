@@ -195,7 +195,9 @@ TEST(JsonWriter, NumbersAcrossBlockEnds)
 	{
 		const double Value = Index % 3 == 0 ? Index : Index % 3 == 1 ? -Index / 7.0 : Index * 1e300;
 		Writer->PutNumber(Value);
-		Expected += (Index == 0 ? " " : ",\n\t") + CondensedNumber(Value);
+		char Number[32];
+		std::snprintf(Number, sizeof(Number), "%.17g", Value);
+		Expected += (Index == 0 ? " " : ",\n\t") + std::string(Number);
 		Writer->PutString(FString());
 		Expected += ",\n\t\"\"";
 	}

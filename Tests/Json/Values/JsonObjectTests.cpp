@@ -41,6 +41,15 @@ TEST(JsonObject, RemovedSlotsAreReusedLastFreedFirst)
 	EXPECT_EQ(FieldNames(*Object), "a,d,c");
 	Object->RemoveField(FString(u"missing"));
 	EXPECT_EQ(FieldNames(*Object), "a,d,c");
+
+	// Two slots freed: the one freed last is taken first, then the other, then new slots at the end.
+	Object->RemoveField(FString(u"a"));
+	Object->RemoveField(FString(u"c"));
+	Object->SetField(FString(u"e"), Number(5));
+	EXPECT_EQ(FieldNames(*Object), "d,e");
+	Object->SetField(FString(u"f"), Number(6));
+	Object->SetField(FString(u"g"), Number(7));
+	EXPECT_EQ(FieldNames(*Object), "f,d,e,g");
 }
 
 TEST(JsonObject, ReplacingAFieldReleasesTheOldValue)

@@ -268,7 +268,9 @@ TEST(Describer, InnerPropertiesOfContainersEnumsAndStructs)
 	const FMapProperty* Map = CastFieldChecked<FMapProperty>(Struct->FindPropertyByName(FName(u"Map")));
 	EXPECT_EQ(Map->GetKeyProperty()->GetKind(), EPropertyKind::Name);
 	EXPECT_EQ(CastFieldChecked<FStructProperty>(Map->GetValueProperty())->GetStruct(), StaticStruct<FDescriberInner>());
-	EXPECT_EQ(Map->GetValueProperty()->GetOffset(), static_cast<int32>(FScriptMapLayout::Get(sizeof(FName), alignof(FName), sizeof(FDescriberInner), alignof(FDescriberInner)).ValueOffset));
+	// The value's offset in the map's own pair type, as the compiler lays it out.
+	const TPair<FName, FDescriberInner> Pair{};
+	EXPECT_EQ(Map->GetValueProperty()->GetOffset(), reinterpret_cast<const uint8*>(&Pair.Value) - reinterpret_cast<const uint8*>(&Pair));
 
 	const FEnumProperty* Color = CastFieldChecked<FEnumProperty>(Struct->FindPropertyByName(FName(u"Color")));
 	EXPECT_EQ(Color->GetEnum(), StaticEnum<EDescriberColor>());

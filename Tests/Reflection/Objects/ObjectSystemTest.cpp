@@ -141,7 +141,7 @@ TEST(ObjectSystem, ClassLookupByShortNameAndByPath)
 	EXPECT_TRUE(FPackageName::IsShortPackageName(FName(u"Short")));
 }
 
-TEST(ObjectSystem, AbstractClassesCannotBeInstantiated)
+TEST(ObjectSystemDeathTest, AbstractClassesCannotBeInstantiated)
 {
 	UClass* Abstract = StaticClass<UObjectTestAbstract>();
 	EXPECT_TRUE(Abstract->HasAnyClassFlags(EClassFlags::Abstract));

@@ -260,15 +260,85 @@ TEST(PropertyText, ExportedFormsOfEachKind)
 	DestroyObject(Thing);
 }
 
+namespace
+{
+	// Member by member through the types' own C++ operations: a judge that shares nothing with the
+	// properties' Identical.
+	void ExpectSameFixture(const FTextFixture& Actual, const FTextFixture& Expected)
+	{
+		EXPECT_EQ(Actual.bFlag, Expected.bFlag);
+		EXPECT_EQ(Actual.bBit, Expected.bBit);
+		EXPECT_EQ(Actual.I8, Expected.I8);
+		EXPECT_EQ(Actual.I32, Expected.I32);
+		EXPECT_EQ(Actual.I64, Expected.I64);
+		EXPECT_EQ(Actual.U64, Expected.U64);
+		EXPECT_EQ(Actual.F, Expected.F);
+		EXPECT_EQ(Actual.D, Expected.D);
+		EXPECT_EQ(Actual.Fruit, Expected.Fruit);
+		EXPECT_EQ(Actual.ByteFruit, Expected.ByteFruit);
+		EXPECT_EQ(Actual.String, Expected.String);
+		EXPECT_EQ(Actual.Name.ToString(), Expected.Name.ToString());
+		EXPECT_EQ(Actual.Text.ToString(), Expected.Text.ToString());
+		EXPECT_EQ(Actual.Strings, Expected.Strings);
+		EXPECT_EQ(Actual.Numbers.Num(), Expected.Numbers.Num());
+		for (const int32 Number : Expected.Numbers)
+		{
+			EXPECT_TRUE(Actual.Numbers.Contains(Number)) << Number;
+		}
+		EXPECT_EQ(Actual.Points.Num(), Expected.Points.Num());
+		for (const auto& Pair : Expected.Points)
+		{
+			const FTextPoint* Point = Actual.Points.Find(Pair.Key);
+			ASSERT_NE(Point, nullptr) << Pair.Key.ToString().ToUtf8();
+			EXPECT_TRUE(*Point == Pair.Value) << Pair.Key.ToString().ToUtf8();
+		}
+		EXPECT_EQ(Actual.PointSet.Num(), Expected.PointSet.Num());
+		for (const FTextPoint& Point : Expected.PointSet)
+		{
+			EXPECT_TRUE(Actual.PointSet.Contains(Point)) << Point.X;
+		}
+		EXPECT_TRUE(Actual.Point == Expected.Point);
+		EXPECT_EQ(Actual.Code.Code, Expected.Code.Code);
+		EXPECT_EQ(Actual.Thing, Expected.Thing);
+		for (int32 Index = 0; Index < 3; ++Index)
+		{
+			EXPECT_EQ(Actual.Slots[Index], Expected.Slots[Index]) << Index;
+		}
+		ASSERT_EQ(Actual.Nested.Num(), Expected.Nested.Num());
+		for (int32 Index = 0; Index < Expected.Nested.Num(); ++Index)
+		{
+			EXPECT_EQ(Actual.Nested[Index].Num(), Expected.Nested[Index].Num()) << Index;
+			for (const auto& Pair : Expected.Nested[Index])
+			{
+				const TArray<int32>* Numbers = Actual.Nested[Index].Find(Pair.Key);
+				ASSERT_NE(Numbers, nullptr) << Pair.Key.ToUtf8();
+				EXPECT_EQ(*Numbers, Pair.Value) << Pair.Key.ToUtf8();
+			}
+		}
+		// The tree's shape, walked without recursion.
+		TArray<std::pair<const FTextNode*, const FTextNode*>> Pending = {{&Actual.Tree, &Expected.Tree}};
+		while (!Pending.IsEmpty())
+		{
+			const auto [ActualNode, ExpectedNode] = Pending.Pop();
+			ASSERT_EQ(ActualNode->Children.Num(), ExpectedNode->Children.Num());
+			for (int32 Index = 0; Index < ExpectedNode->Children.Num(); ++Index)
+			{
+				Pending.Add({&ActualNode->Children[Index], &ExpectedNode->Children[Index]});
+			}
+		}
+	}
+}
+
 TEST(PropertyText, EveryKindRoundTripsThroughItsTextForm)
 {
 	UTextThing* Thing = CreateObject<UTextThing>();
 	const FTextFixture Original = MakeFilledFixture(Thing);
 	FRecordingDevice Device;
+	// Each member comes back through its own text alone.
+	FTextFixture Imported;
 	for (const FProperty* Property : StaticStruct<FTextFixture>()->GetProperties())
 	{
 		SCOPED_TRACE(Property->GetAuthoredName().ToUtf8());
-		FTextFixture Imported;
 		for (int32 Index = 0; Index < Property->GetArrayDim(); ++Index)
 		{
 			FString Text;
@@ -280,6 +350,7 @@ TEST(PropertyText, EveryKindRoundTripsThroughItsTextForm)
 		}
 	}
 	EXPECT_TRUE(Device.Messages.IsEmpty());
+	ExpectSameFixture(Imported, Original);
 	DestroyObject(Thing);
 }
 
@@ -293,6 +364,7 @@ TEST(PropertyText, WholeStructRoundTripsAndImportLeavesUnnamedMembersAlone)
 	FTextHolder Imported;
 	ASSERT_NE(Fixture->ImportText(Text.GetChars(), Fixture->GetValueAddress(&Imported), 0, nullptr, nullptr), nullptr) << Text.ToUtf8();
 	EXPECT_TRUE(Fixture->Identical(Fixture->GetValueAddress(&Original), Fixture->GetValueAddress(&Imported)));
+	ExpectSameFixture(Imported.Fixture, Original.Fixture);
 	EXPECT_EQ(Imported.Fixture.Thing, Thing);
 	EXPECT_EQ(Imported.Fixture.Slots[2], 3);
 
