@@ -231,6 +231,43 @@ namespace
 		}
 	};
 
+	// The flag is the container's: the element and value properties lack it.
+	struct FReferenceContainers
+	{
+		TSet<UExportItem*> NestedSet;
+		TMap<FString, UExportItem*> NestedByName;
+
+		static void DescribeType(TStructDescriber<FReferenceContainers>& Type)
+		{
+			Type.Name(u"ReferenceContainers").Package(TestPackage);
+			Type.Property(u"NestedSet", &FReferenceContainers::NestedSet).Flags(NestedObject);
+			Type.Property(u"NestedByName", &FReferenceContainers::NestedByName).Flags(NestedObject);
+		}
+	};
+
+	// Another package's struct named DateTime, laid out as a date: the callback goes by the name alone.
+	struct FForeignDate
+	{
+		int64 Ticks = 0;
+
+		static void DescribeType(TStructDescriber<FForeignDate>& Type)
+		{
+			Type.Name(u"DateTime").Package(TestPackage);
+			Type.Property(u"Ticks", &FForeignDate::Ticks);
+		}
+	};
+
+	struct FForeignDated
+	{
+		FForeignDate When{FDateTime(2030, 1, 2, 3, 4, 5).GetTicks()};
+
+		static void DescribeType(TStructDescriber<FForeignDated>& Type)
+		{
+			Type.Name(u"ForeignDated").Package(TestPackage);
+			Type.Property(u"When", &FForeignDated::When);
+		}
+	};
+
 	struct FDated
 	{
 		FDateTime When = FDateTime(2026, 12, 20, 18, 58, 5, 123);
@@ -454,6 +491,13 @@ TEST_F(CompositeExport, ObjectReferences)
 		R"("nestedNull":"None",)"
 		R"("nestedList":[{"_ClassName":")" + ItemClassPath() + R"(","weight":3,"next":"None","editOnly":1},"None"],)"
 		R"("native":"/Transient.PlainItem"})");
+
+	FReferenceContainers Containers;
+	Containers.NestedSet.Add(Data.Plain);
+	Containers.NestedByName.Add(u"Named", Data.Plain);
+	EXPECT_EQ(ExportFields(StaticStruct<FReferenceContainers>(), &Containers),
+		R"({"nestedSet":[{"_ClassName":")" + ItemClassPath() + R"(","weight":3,"next":"None","editOnly":1}],)"
+		R"("nestedByName":{"Named":{"_ClassName":")" + ItemClassPath() + R"(","weight":3,"next":"None","editOnly":1}}})");
 }
 
 TEST_F(CompositeExport, ObjectUnknownToTheObjectSystemIsWrittenAsAReference)
@@ -577,4 +621,8 @@ TEST(JsonObjectConverterCompositeExport, Iso8601DatesCallback)
 	EXPECT_EQ(ExportFields(StaticStruct<FDated>(), &Data),
 		R"({"when":{"ticks":6.3933389885122995e+17},"dates":[{"ticks":6.3050832e+17},{"ticks":0}],)"
 		R"("history":[{"ticks":6.3087465599e+17}],"inner":{"count":7,"label":"inner"}})");
+
+	const FForeignDated Foreign;
+	EXPECT_EQ(ExportFields(StaticStruct<FForeignDated>(), &Foreign, 0, 0, &FJsonObjectConverter::ExportCallback_WriteISO8601Dates),
+		R"({"when":"2030-01-02T03:04:05.000Z"})");
 }

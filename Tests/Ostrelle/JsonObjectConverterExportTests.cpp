@@ -30,6 +30,32 @@ namespace
 		Type.Entry(u"Red", EScalarTestColor::Red).Entry(u"Green", EScalarTestColor::Green).Entry(u"ValueID", EScalarTestColor::ValueID);
 	}
 
+	// Wider than a byte, with entries below zero.
+	enum class EWideTestEnum : int32
+	{
+		Deep = -70000,
+		Minus = -1,
+		High = 100000
+	};
+
+	void DescribeType(TEnumDescriber<EWideTestEnum>& Type)
+	{
+		Type.Name(u"EWideTestEnum").Package(TestPackage);
+		Type.Entry(u"Deep", EWideTestEnum::Deep).Entry(u"Minus", EWideTestEnum::Minus).Entry(u"High", EWideTestEnum::High);
+	}
+
+	enum class ENegativeTestEnum : int8
+	{
+		Below = -2,
+		Zero = 0
+	};
+
+	void DescribeType(TEnumDescriber<ENegativeTestEnum>& Type)
+	{
+		Type.Name(u"ENegativeTestEnum").Package(TestPackage);
+		Type.Entry(u"Below", ENegativeTestEnum::Below).Entry(u"Zero", ENegativeTestEnum::Zero);
+	}
+
 	struct FEveryScalar
 	{
 		bool bBool = true;
@@ -46,6 +72,9 @@ namespace
 		EScalarTestColor EnumValue = EScalarTestColor::ValueID;
 		EScalarTestColor UnnamedEnumValue = static_cast<EScalarTestColor>(3);
 		uint8 ByteEnumValue = 1;
+		EWideTestEnum WideEnumValue = EWideTestEnum::Deep;
+		EWideTestEnum WideHighEnumValue = EWideTestEnum::High;
+		ENegativeTestEnum NegativeEnumValue = ENegativeTestEnum::Below;
 		FString StringValue = u"Say \"hi\"";
 		FString EmptyString;
 		FName NameValue = FName(u"Scalar_Name");
@@ -69,6 +98,9 @@ namespace
 			Type.Property(u"EnumValue", &FEveryScalar::EnumValue);
 			Type.Property(u"UnnamedEnumValue", &FEveryScalar::UnnamedEnumValue);
 			Type.Property(u"ByteEnumValue", &FEveryScalar::ByteEnumValue).ByteEnum<EScalarTestColor>();
+			Type.Property(u"WideEnumValue", &FEveryScalar::WideEnumValue);
+			Type.Property(u"WideHighEnumValue", &FEveryScalar::WideHighEnumValue);
+			Type.Property(u"NegativeEnumValue", &FEveryScalar::NegativeEnumValue);
 			Type.Property(u"StringValue", &FEveryScalar::StringValue);
 			Type.Property(u"EmptyString", &FEveryScalar::EmptyString);
 			Type.Property(u"NameValue", &FEveryScalar::NameValue);
@@ -160,6 +192,17 @@ namespace
 		}
 	};
 
+	struct FExportGrandchild : FExportDerived
+	{
+		int32 GrandchildValue = 3;
+
+		static void DescribeType(TStructDescriber<FExportGrandchild>& Type)
+		{
+			Type.Name(u"ExportGrandchild").Package(TestPackage).Super<FExportDerived>();
+			Type.Property(u"GrandchildValue", &FExportGrandchild::GrandchildValue);
+		}
+	};
+
 	struct FStaticArrays
 	{
 		int32 Triple[3] = {1, 2, 3};
@@ -238,6 +281,9 @@ TEST(JsonObjectConverterExport, EveryScalarKind)
 		{u"EnumValue", R"("ValueID")"},
 		{u"UnnamedEnumValue", R"("")"},
 		{u"ByteEnumValue", R"("Green")"},
+		{u"WideEnumValue", R"("Deep")"},
+		{u"WideHighEnumValue", R"("High")"},
+		{u"NegativeEnumValue", R"("Below")"},
 		{u"StringValue", R"("Say \"hi\"")"},
 		{u"EmptyString", R"("")"},
 		{u"NameValue", R"("Scalar_Name")"},
@@ -304,6 +350,10 @@ TEST(JsonObjectConverterExport, MemberWalk)
 
 	const FExportDerived Derived;
 	EXPECT_EQ(ExportFields(StaticStruct<FExportDerived>(), &Derived), R"({"derivedValue":2,"baseValue":1})");
+
+	// Past the first super struct: each one up the chain in turn.
+	const FExportGrandchild Grandchild;
+	EXPECT_EQ(ExportFields(StaticStruct<FExportGrandchild>(), &Grandchild), R"({"grandchildValue":3,"derivedValue":2,"baseValue":1})");
 
 	EXPECT_EQ(ExportFields(nullptr, nullptr), "{}");
 }

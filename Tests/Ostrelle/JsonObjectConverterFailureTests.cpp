@@ -5,6 +5,7 @@
 
 #include "Declaration/ReflectedType.h"
 #include "ExportTestSupport.h"
+#include "JsonLog.h"
 #include "JsonObjectConverter.h"
 #include "Objects/ObjectGlobals.h"
 #include "Types/Class.h"
@@ -151,6 +152,17 @@ TEST(JsonObjectConverterFailure, FailuresPropagateOutwardsAndContainersAbsorbThe
 		EXPECT_EQ(ExportFields(Case.Struct, Case.Data), Case.Expected) << Case.Description;
 		EXPECT_EQ(LogJsonLines(Capture), Case.Lines) << Case.Description;
 	}
+
+	// Whether a line is written never decides a result: with LogJson silenced, the same results.
+	const ELogVerbosity Verbosity = LogJson.GetVerbosity();
+	LogJson.SetVerbosity(ELogVerbosity::NoLogging);
+	for (const FCase& Case : Cases)
+	{
+		FLogCapture Capture;
+		EXPECT_EQ(ExportFields(Case.Struct, Case.Data), Case.Expected) << Case.Description << ", silenced";
+		EXPECT_TRUE(LogJsonLines(Capture).empty()) << Case.Description << ", silenced";
+	}
+	LogJson.SetVerbosity(Verbosity);
 }
 
 TEST(JsonObjectConverterFailure, NestedObjectFails)

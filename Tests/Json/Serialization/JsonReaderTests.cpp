@@ -47,6 +47,7 @@ TEST(JsonReader, DocumentsAndTheirEvents)
 		{"empty member name", R"({"":1,"":"x"})", R"({ 1 "x" })"},
 		{"escapes", R"(["\"\\\/\b\f\n\r\t"])", "[ \"\"\\/\b\f\n\r\t\" ]"},
 		{"unicode escape", R"(["\u0041\u00e9"])", "[ \"A\xC3\xA9\" ]"},
+		{"unicode escape in upper-case hex", R"(["\u00E9\u00C9\uABCD"])", "[ \"\xC3\xA9\xC3\x89\xEA\xAF\x8D\" ]"},
 		{"escaped surrogate pair", R"(["\ud83d\ude00"])", "[ \"\xF0\x9F\x98\x80\" ]"},
 		{"control characters pass unescaped", "[\"a\nb\x01\"]", "[ \"a\nb\x01\" ]"},
 		{"text below U+0100 only", "{\"\xC3\xA9\":\"\xC3\xBF\xC2\x80\"}", "{ \xC3\xA9=\"\xC3\xBF\xC2\x80\" }"},

@@ -22,11 +22,12 @@ namespace
 	};
 
 	// A value of a kind the writer cannot express.
+	// A value of any kind number, the seven and those outside them.
 	class FJsonValueUnset : public FJsonValue
 	{
 	public:
-		FJsonValueUnset()
-			: FJsonValue(EJson::None)
+		explicit FJsonValueUnset(EJson Kind = EJson::None)
+			: FJsonValue(Kind)
 		{
 		}
 
@@ -232,6 +233,14 @@ TEST(JsonSerializerWrite, WithoutCloseTheWriterStaysOpen)
 	Writer->EndArray();
 	EXPECT_TRUE(Writer->Close());
 	EXPECT_EQ(Text, u"[{\"a\":null}]");
+
+	// A writer that dies without Close delivers nothing, complete document or not.
+	FString Untouched(u"untouched");
+	{
+		TSharedRef<TJsonStringWriter<TCondensedJsonPrintPolicy<char16_t>>> Dropped = TJsonStringWriter<TCondensedJsonPrintPolicy<char16_t>>::Open(&Untouched);
+		EXPECT_TRUE(FJsonSerializer::WriteObject(MakeObject({{u"a", Null()}}), *Dropped, false));
+	}
+	EXPECT_EQ(Untouched, u"untouched");
 }
 
 // The write stops at the first value it cannot express: what came before stays, the document is left
@@ -265,4 +274,10 @@ TEST(JsonSerializerWrite, DocumentsWithoutExpressibleValuesFail)
 		EXPECT_EQ(Capture.GetRecords()[0].Verbosity, ELogVerbosity::Error) << Case.Description;
 		EXPECT_EQ(Capture.GetRecords()[0].Message.ToUtf8(), Case.Message) << Case.Description;
 	}
+}
+
+TEST(JsonSerializerWriteDeathTest, AValueOfAnUnknownKindIsFatal)
+{
+	EXPECT_DEATH(WriteCondensed(MakeObject({{u"a", MakeShared<FJsonValueUnset>(static_cast<EJson>(7))}})),
+		"LogJson: Fatal: Could not print Json Value, unrecognized type.");
 }
