@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "JsonTextWriting.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "Serialization/JsonWriter.h"
@@ -77,8 +78,7 @@ namespace JsonTest
 	FWriteResult Write(const TSharedRef<FJsonObject>& Document, int32 InitialIndent = 0)
 	{
 		FString Text;
-		TSharedRef<TJsonStringWriter<PrintPolicy>> Writer = TJsonStringWriter<PrintPolicy>::Open(&Text, InitialIndent);
-		const bool bResult = FJsonSerializer::WriteObject(Document, *Writer, true);
+		const bool bResult = JsonTextWriting::WriteDocument<PrintPolicy>(Document, Text, InitialIndent);
 		return {bResult, Text.ToUtf8()};
 	}
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "JsonDocumentEquality.h"
+#include "JsonTextWriting.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "Serialization/JsonWriter.h"
@@ -26,10 +27,7 @@ namespace
 	FString WriteValue(const TSharedPtr<FJsonValue>& Value)
 	{
 		FString Text;
-		const TSharedRef<TJsonStringWriter<PrintPolicy>> Writer = TJsonStringWriter<PrintPolicy>::Open(&Text);
-		const bool bWritten = FJsonSerializer::WriteElements<PrintPolicy>(
-			MakeShared<FJsonSerializer::FElement>(FString(), Value, false), *Writer, true);
-		EXPECT_TRUE(bWritten);
+		EXPECT_TRUE(JsonTextWriting::WriteDocument<PrintPolicy>(Value, Text));
 		return Text;
 	}
 

@@ -8,6 +8,7 @@
 #include "Diagnostics/Log.h"
 #include "Diagnostics/LogCapture.h"
 #include "JsonObjectConverter.h"
+#include "JsonTextWriting.h"
 #include "Serialization/JsonSerializer.h"
 #include "Serialization/JsonWriter.h"
 #include "Values/JsonObject.h"
@@ -18,8 +19,7 @@ namespace ExportTestSupport
 	inline std::string ToCondensedText(const TSharedRef<FJsonObject>& Object)
 	{
 		FString Text;
-		TSharedRef<TJsonStringWriter<TCondensedJsonPrintPolicy<char16_t>>> Writer = TJsonStringWriter<TCondensedJsonPrintPolicy<char16_t>>::Open(&Text);
-		FJsonSerializer::WriteObject(Object, *Writer, true);
+		JsonTextWriting::WriteDocument<TCondensedJsonPrintPolicy<char16_t>>(Object, Text);
 		return Text.ToUtf8();
 	}
 

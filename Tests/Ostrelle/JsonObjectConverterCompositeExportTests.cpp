@@ -12,6 +12,7 @@
 #include "Properties/MapProperty.h"
 #include "Properties/Property.h"
 #include "Types/CoreStructs.h"
+#include "TestObjects.h"
 #include "Types/Class.h"
 
 using namespace ExportTestSupport;
@@ -305,22 +306,12 @@ namespace
 		template<class T>
 		T* MakeObject(const char16_t* Name)
 		{
-			T* Object = CreateObject<T>(nullptr, FName(Name));
-			Objects.Add(Object);
-			return Object;
-		}
-
-		void TearDown() override
-		{
-			for (UObject* Object : Objects)
-			{
-				DestroyObject(Object);
-			}
+			return Objects.Make<T>(nullptr, Name);
 		}
 
 		std::string ItemClassPath() const { return FString(TestPackage).ToUtf8() + ".ExportItem"; }
 
-		TArray<UObject*> Objects;
+		FTestObjects Objects;
 	};
 
 	FMapProperty* FindMapMember(const UStruct* Struct, const char16_t* Name)

@@ -8,6 +8,7 @@
 #include "JsonLog.h"
 #include "JsonObjectConverter.h"
 #include "Objects/ObjectGlobals.h"
+#include "TestObjects.h"
 #include "Types/Class.h"
 
 using namespace ExportTestSupport;
@@ -168,12 +169,12 @@ TEST(JsonObjectConverterFailure, FailuresPropagateOutwardsAndContainersAbsorbThe
 TEST(JsonObjectConverterFailure, NestedObjectFails)
 {
 	FFailingObjectHolder Holder;
-	Holder.Object = CreateObject<UFailingObject>(nullptr, FName(u"FailingInstance"));
+	FTestObjects Objects;
+	Holder.Object = Objects.Make<UFailingObject>(nullptr, u"FailingInstance");
 	FLogCapture Capture;
 	EXPECT_EQ(ExportFields(StaticStruct<FFailingObjectHolder>(), &Holder), "<failed> {}");
 	EXPECT_EQ(LogJsonLines(Capture),
 		(std::vector<std::string>{UnhandledLine("StructProperty", "FailingObject:Broken"), UnhandledLine("ObjectProperty", "FailingObjectHolder:Object")}));
-	DestroyObject(Holder.Object);
 }
 
 TEST(JsonObjectConverterFailure, CallbackValueReplacesAFailingRule)

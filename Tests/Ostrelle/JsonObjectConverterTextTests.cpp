@@ -11,6 +11,7 @@
 #include "JsonObjectWrapper.h"
 #include "MapKeyFixtures.h"
 #include "Objects/ObjectGlobals.h"
+#include "TestObjects.h"
 #include "Types/CoreStructs.h"
 #include "Types/Class.h"
 
@@ -444,13 +445,6 @@ namespace
 		return {bResult, Text.ToUtf8(), LogJsonLines(Capture)};
 	}
 
-	template<class PrintPolicy>
-	bool WriteWhole(const TSharedRef<FJsonObject>& Object, FString& Text, int32 Indent)
-	{
-		TSharedRef<TJsonStringWriter<PrintPolicy>> Writer = TJsonStringWriter<PrintPolicy>::Open(&Text, Indent);
-		return FJsonSerializer::WriteObject(Object, *Writer, true);
-	}
-
 	FTextResult ExportThenWrite(const UStruct* Struct, const void* Data, int64 IncludeFlags, int64 ExcludeFlags, const ExportValueCallback* Callback, bool bPretty, int32 Indent)
 	{
 		FLogCapture Capture;
@@ -459,7 +453,8 @@ namespace
 		bool bResult = FJsonObjectConverter::UStructToJsonAttributes(Struct, Data, Object->Values, IncludeFlags, ExcludeFlags, Callback);
 		if (bResult)
 		{
-			bResult = bPretty ? WriteWhole<TPrettyJsonPrintPolicy<char16_t>>(Object, Text, Indent) : WriteWhole<TCondensedJsonPrintPolicy<char16_t>>(Object, Text, Indent);
+			bResult = bPretty ? JsonTextWriting::WriteDocument<TPrettyJsonPrintPolicy<char16_t>>(Object, Text, Indent)
+							  : JsonTextWriting::WriteDocument<TCondensedJsonPrintPolicy<char16_t>>(Object, Text, Indent);
 			if (!bResult)
 			{
 				OSTRELLE_LOG(LogJson, Warning, u"UStructToJsonObjectString - Unable to write out JSON");
@@ -528,12 +523,13 @@ TEST(JsonObjectConverterText, SameAsExportingTheWholeObjectFirst)
 	FShelf Shelf;
 	Shelf.Counters.Add(u"first", FCounter());
 	const FShelfWithoutShadow WithoutShadow;
-	UShelfObject* Root = CreateObject<UShelfObject>(nullptr, FName(u"ShelfRoot"));
-	UShelfObject* Child = CreateObject<UShelfObject>(Root, FName(u"Child"));
+	FTestObjects Objects;
+	UShelfObject* Root = Objects.Make<UShelfObject>(nullptr, u"ShelfRoot");
+	UShelfObject* Child = Objects.Make<UShelfObject>(Root, u"Child");
 	Root->Children.Add(Child);
 	Root->Children.Add(Root);
-	UFailingShelfObject* FailingObject = CreateObject<UFailingShelfObject>(nullptr, FName(u"FailingShelf"));
-	UClashingObject* Clashing = CreateObject<UClashingObject>(nullptr, FName(u"Clashing"));
+	UFailingShelfObject* FailingObject = Objects.Make<UFailingShelfObject>(nullptr, u"FailingShelf");
+	UClashingObject* Clashing = Objects.Make<UClashingObject>(nullptr, u"Clashing");
 
 	FEveryContainer Every;
 	Every.Words.Add(u"one");
@@ -743,7 +739,4 @@ TEST(JsonObjectConverterText, SameAsExportingTheWholeObjectFirst)
 			}
 		}
 	}
-	DestroyObject(Clashing);
-	DestroyObject(FailingObject);
-	DestroyObject(Root);
 }

@@ -3,6 +3,7 @@
 #include "Declaration/ReflectedType.h"
 #include "Objects/Package.h"
 #include "Properties/ArrayProperty.h"
+#include "TestObjects.h"
 
 namespace
 {
@@ -99,21 +100,20 @@ TEST(TypeRegistry, SelfReferringTypesResolve)
 	const FArrayProperty* Children = CastFieldChecked<FArrayProperty>(Node->FindPropertyByName(FName(u"Children")));
 	EXPECT_EQ(CastFieldChecked<FObjectProperty>(Children->GetInner())->GetPropertyClass(), Node);
 
-	URegistryNode* Root = CreateObject<URegistryNode>();
-	URegistryNode* Leaf = CreateObject<URegistryNode>(Root);
+	FTestObjects Objects;
+	URegistryNode* Root = Objects.Make<URegistryNode>();
+	URegistryNode* Leaf = Objects.Make<URegistryNode>(Root);
 	Parent->SetObjectPropertyValue(Parent->GetValueAddress(Leaf), Root);
 	EXPECT_EQ(Leaf->Parent, Root);
 	EXPECT_EQ(Parent->GetObjectPropertyValue(Parent->GetValueAddress(Leaf)), Root);
-	DestroyObject(Root);
 }
 
 TEST(TypeRegistryDeathTest, ObjectPropertiesRefuseObjectsOfOtherClasses)
 {
 	UClass* Node = StaticClass<URegistryNode>();
 	const FObjectProperty* Parent = CastFieldChecked<FObjectProperty>(Node->FindPropertyByName(FName(u"Parent")));
-	URegistryNode* Leaf = CreateObject<URegistryNode>();
-	UObject* Stranger = CreateObject<UObject>();
+	FTestObjects Objects;
+	URegistryNode* Leaf = Objects.Make<URegistryNode>();
+	UObject* Stranger = Objects.Make<UObject>();
 	EXPECT_DEATH(Parent->SetObjectPropertyValue(Parent->GetValueAddress(Leaf), Stranger), "IsA");
-	DestroyObject(Leaf);
-	DestroyObject(Stranger);
 }

@@ -6,6 +6,7 @@
 #include "Declaration/ReflectedType.h"
 #include "Diagnostics/OutputDevice.h"
 #include "Properties/StructProperty.h"
+#include "TestObjects.h"
 
 namespace
 {
@@ -218,7 +219,8 @@ namespace
 
 TEST(PropertyText, ExportedFormsOfEachKind)
 {
-	UTextThing* Thing = CreateObject<UTextThing>(nullptr, FName(u"TextExportThing"));
+	FTestObjects Objects;
+	UTextThing* Thing = Objects.Make<UTextThing>(nullptr, u"TextExportThing");
 	const FTextFixture Value = MakeFilledFixture(Thing);
 	struct FRow
 	{
@@ -257,7 +259,6 @@ TEST(PropertyText, ExportedFormsOfEachKind)
 	EXPECT_EQ(ExportOf(FixtureProperty(u"Name"), &Empty), FString(u"None"));
 	EXPECT_EQ(ExportOf(FixtureProperty(u"Fruit"), &Empty), FString(u"Apple"));
 	EXPECT_EQ(ExportOf(FixtureProperty(u"Strings"), &Empty), FString(u"()"));
-	DestroyObject(Thing);
 }
 
 namespace
@@ -331,7 +332,8 @@ namespace
 
 TEST(PropertyText, EveryKindRoundTripsThroughItsTextForm)
 {
-	UTextThing* Thing = CreateObject<UTextThing>();
+	FTestObjects Objects;
+	UTextThing* Thing = Objects.Make<UTextThing>();
 	const FTextFixture Original = MakeFilledFixture(Thing);
 	FRecordingDevice Device;
 	// Each member comes back through its own text alone.
@@ -351,12 +353,12 @@ TEST(PropertyText, EveryKindRoundTripsThroughItsTextForm)
 	}
 	EXPECT_TRUE(Device.Messages.IsEmpty());
 	ExpectSameFixture(Imported, Original);
-	DestroyObject(Thing);
 }
 
 TEST(PropertyText, WholeStructRoundTripsAndImportLeavesUnnamedMembersAlone)
 {
-	UTextThing* Thing = CreateObject<UTextThing>();
+	FTestObjects Objects;
+	UTextThing* Thing = Objects.Make<UTextThing>();
 	FTextHolder Original;
 	Original.Fixture = MakeFilledFixture(Thing);
 	const FProperty* Fixture = StaticStruct<FTextHolder>()->FindPropertyByName(FName(u"Fixture"));
@@ -379,7 +381,6 @@ TEST(PropertyText, WholeStructRoundTripsAndImportLeavesUnnamedMembersAlone)
 	EXPECT_EQ(Imported.Fixture.Point.Label, FString(u"p"));
 	EXPECT_EQ(Imported.Fixture.Point.X, -7);
 	EXPECT_EQ(Imported.Fixture.U64, Original.Fixture.U64);
-	DestroyObject(Thing);
 }
 
 TEST(PropertyText, ExportWithDefaultLeavesOutMembersEqualToIt)
@@ -396,7 +397,8 @@ TEST(PropertyText, ExportWithDefaultLeavesOutMembersEqualToIt)
 
 TEST(PropertyText, BadTextIsRejectedWithAMessage)
 {
-	UTextThing* Thing = CreateObject<UTextThing>(nullptr, FName(u"TextRejectThing"));
+	FTestObjects Objects;
+	Objects.Make<UTextThing>(nullptr, u"TextRejectThing");
 	struct FRow
 	{
 		const char16_t* Property;
@@ -443,7 +445,6 @@ TEST(PropertyText, BadTextIsRejectedWithAMessage)
 		EXPECT_TRUE(Device.Messages[0].StartsWith(FString(u"ImportText (") + Property->GetAuthoredName())) << Device.Messages[0].ToUtf8();
 		EXPECT_EQ(Property->ImportText(Row.Text, Property->GetValueAddress(&Value), 0, nullptr, nullptr), nullptr);
 	}
-	DestroyObject(Thing);
 }
 
 TEST(PropertyText, StaticArraysTakeAtMostTheirDimension)
