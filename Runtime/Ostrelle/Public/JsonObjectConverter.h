@@ -12,9 +12,13 @@
 //
 // Failures are a false or empty result plus one Error line to LogJson naming the member; what was added
 // to an output before the failure stays there.
+//
+// Display text from JSON (GetTextFromObject, GetTextFromField, ParseTextArgumentsFromJson) reads the
+// current culture at each call, so a culture change between two calls shows in the second result.
 #pragma once
 
 #include "Containers/Map.h"
+#include "Internationalization/Text.h"
 #include "JsonConverterCallbacks.h"
 #include "OstrelleExport.h"
 #include "Ownership/SharedPointer.h"
@@ -23,6 +27,10 @@
 
 class FJsonObject;
 class FJsonValue;
+
+// The named format arguments that ParseTextArgumentsFromJson makes: ordered by name, compared code unit by
+// code unit.
+using NamedFormatArguments = FFormatNamedArguments;
 
 class OSTRELLE_API FJsonObjectConverter
 {
@@ -65,4 +73,23 @@ public:
 	// Bound from load time on: writes a struct member whose type is named DateTime as its ISO 8601
 	// string; empty (built-in rules) for everything else. Pass its address as ExportCallback.
 	static const ExportValueCallback ExportCallback_WriteISO8601Dates;
+
+	// The text of a culture-keyed object (field names are culture names) for the current culture. Each
+	// of the culture's prioritized parent names is looked up in turn as a field holding a string (names
+	// match ignoring ASCII case); failing that, for each of those names without a "-", the first field
+	// whose name holds a "-" and starts with it (ignoring case; en also matches enx-US) gives its string.
+	// False, with OutText unchanged, when nothing matches.
+	static bool GetTextFromObject(const TSharedRef<FJsonObject>& CultureObject, FText& OutText);
+
+	// The text of one JSON value named Key: a culture-keyed object through GetTextFromObject, a number in
+	// the current culture's format, and a string as it is, except under a Key starting with "date-"
+	// (a date) or "datetime-" (a date and time), ignoring case, where it is read as ISO 8601 and shown
+	// in the current culture's default style. False with OutText unchanged for an empty pointer and an
+	// unreadable date (silently), and for an object without an entry for the culture or a null, boolean
+	// or array value (after an Error line naming Key).
+	static bool GetTextFromField(const FString& Key, const TSharedPtr<FJsonValue>& JsonValue, FText& OutText);
+
+	// One text argument per field of ArgumentsObject that GetTextFromField turns into a text, named after
+	// the field; the other fields are left out. Empty for an empty pointer.
+	static NamedFormatArguments ParseTextArgumentsFromJson(const TSharedPtr<const FJsonObject>& ArgumentsObject);
 };
