@@ -1,7 +1,7 @@
 // Ostrelle demo: a game save described with reflection, printed as pretty JSON.
 //
-// A type becomes reflected through a DescribeType function that lists its members; the converter then
-// walks any value of it. Keys are the member names with a lower-case first letter ("Level" -> "level").
+// A type becomes reflected through a description that lists its members; the converter then walks any
+// value of it. Keys are the member names with a lower-case first letter ("Level" -> "level").
 #include <cstdio>
 
 #include "Declaration/ReflectedType.h"
@@ -14,6 +14,8 @@ enum class EQuest : uint8
 	FindTheLostMap,
 	DefeatTheWarden
 };
+// A plain enum or struct is described in one statement after it: its package, then its entries or members.
+OSTRELLE_DESCRIBE_ENUM(EQuest, u"/Script/Demo", RescueTheSmith, FindTheLostMap, DefeatTheWarden);
 
 enum class EQuestState : uint8
 {
@@ -21,50 +23,25 @@ enum class EQuestState : uint8
 	Active,
 	Completed
 };
-
-// Enums are described beside them; they are written by entry name.
-void DescribeType(TEnumDescriber<EQuest>& Type)
-{
-	Type.Name(u"EQuest").Package(u"/Script/Demo");
-	Type.Entry(u"RescueTheSmith", EQuest::RescueTheSmith).Entry(u"FindTheLostMap", EQuest::FindTheLostMap).Entry(u"DefeatTheWarden", EQuest::DefeatTheWarden);
-}
-
-void DescribeType(TEnumDescriber<EQuestState>& Type)
-{
-	Type.Name(u"EQuestState").Package(u"/Script/Demo");
-	Type.Entry(u"NotStarted", EQuestState::NotStarted).Entry(u"Active", EQuestState::Active).Entry(u"Completed", EQuestState::Completed);
-}
+OSTRELLE_DESCRIBE_ENUM(EQuestState, u"/Script/Demo", NotStarted, Active, Completed);
 
 struct FPosition
 {
 	double X = 0.0;
 	double Y = 0.0;
 	double Z = 0.0;
-
-	static void DescribeType(TStructDescriber<FPosition>& Type)
-	{
-		Type.Name(u"Position").Package(u"/Script/Demo");
-		Type.Property(u"X", &FPosition::X);
-		Type.Property(u"Y", &FPosition::Y);
-		Type.Property(u"Z", &FPosition::Z);
-	}
 };
+OSTRELLE_DESCRIBE_STRUCT(FPosition, u"/Script/Demo", X, Y, Z);
 
 struct FInventoryItem
 {
 	FString Name;
 	int32 Count = 1;
 	bool bEquipped = false;
-
-	static void DescribeType(TStructDescriber<FInventoryItem>& Type)
-	{
-		Type.Name(u"InventoryItem").Package(u"/Script/Demo");
-		Type.Property(u"Name", &FInventoryItem::Name);
-		Type.Property(u"Count", &FInventoryItem::Count);
-		Type.Property(u"bEquipped", &FInventoryItem::bEquipped);
-	}
 };
+OSTRELLE_DESCRIBE_STRUCT(FInventoryItem, u"/Script/Demo", Name, Count, bEquipped);
 
+// Bit-fields (and members with flags) need the longer form, a DescribeType function.
 struct FPlayerSave
 {
 	FString PlayerName;

@@ -45,6 +45,47 @@ namespace
 		}
 	};
 
+	// Different C++ types of one name in different namespaces (as two modules might have them) claim one
+	// package and name.
+	namespace First
+	{
+		struct FTwin
+		{
+			int32 Value = 0;
+		};
+		OSTRELLE_DESCRIBE_STRUCT(FTwin, u"/Script/RegistryTests", Value);
+
+		enum class ETwin : uint8
+		{
+			One
+		};
+		OSTRELLE_DESCRIBE_ENUM(ETwin, u"/Script/RegistryTests", One);
+	}
+
+	namespace OfTheSameSize
+	{
+		struct FTwin
+		{
+			float Other = 0.0f;
+		};
+		OSTRELLE_DESCRIBE_STRUCT(FTwin, u"/Script/RegistryTests", Other);
+
+		enum class ETwin : uint8
+		{
+			Two
+		};
+		OSTRELLE_DESCRIBE_ENUM(ETwin, u"/Script/RegistryTests", Two);
+	}
+
+	namespace OfAnotherSize
+	{
+		struct FTwin
+		{
+			FString Other;
+		};
+		OSTRELLE_DESCRIBE_STRUCT(FTwin, u"/Script/RegistryTests", Other);
+	}
+
 	FTypeRecord& RecordOf(auto* Type)
 	{
 		return ReflectionPrivate::TTypeRecordOf<std::remove_pointer_t<decltype(Type)>>::Record;
@@ -116,4 +157,27 @@ TEST(TypeRegistryDeathTest, ObjectPropertiesRefuseObjectsOfOtherClasses)
 	URegistryNode* Leaf = Objects.Make<URegistryNode>();
 	UObject* Stranger = Objects.Make<UObject>();
 	EXPECT_DEATH(Parent->SetObjectPropertyValue(Parent->GetValueAddress(Leaf), Stranger), "IsA");
+}
+
+TEST(TypeRegistryDeathTest, TwoCppTypesUnderOnePathAreRefusedByName)
+{
+	struct FRow
+	{
+		const char* Description;
+		void (*UseBoth)();
+		const char* Message;
+	};
+	const FRow Rows[] = {
+		{"structs of one size", [] { StaticStruct<First::FTwin>(), StaticStruct<OfTheSameSize::FTwin>(); },
+			R"(Two different types are registered as /Script/RegistryTests\.Twin: \(anonymous namespace\)::First::FTwin and \(anonymous namespace\)::OfTheSameSize::FTwin)"},
+		{"structs of different sizes", [] { StaticStruct<First::FTwin>(), StaticStruct<OfAnotherSize::FTwin>(); },
+			R"(registered as /Script/RegistryTests\.Twin: \(anonymous namespace\)::First::FTwin and \(anonymous namespace\)::OfAnotherSize::FTwin)"},
+		{"enums", [] { StaticEnum<First::ETwin>(), StaticEnum<OfTheSameSize::ETwin>(); },
+			R"(registered as /Script/RegistryTests\.ETwin: \(anonymous namespace\)::First::ETwin and \(anonymous namespace\)::OfTheSameSize::ETwin)"},
+	};
+	for (const FRow& Row : Rows)
+	{
+		SCOPED_TRACE(Row.Description);
+		EXPECT_DEATH(Row.UseBoth(), Row.Message);
+	}
 }

@@ -1,5 +1,8 @@
 #include "Declaration/TypeBuilder.h"
 
+#include <cstdlib>
+#include <cxxabi.h>
+
 #include "Declaration/TypeRecords.h"
 #include "Objects/ObjectSystem.h"
 #include "Properties/PropertyFactory.h"
@@ -8,6 +11,22 @@
 namespace
 {
 	constexpr EObjectFlags DescriptorFlags = EObjectFlags::Public | EObjectFlags::Native;
+
+	// The C++ spelling of a type, for messages.
+	FString CppTypeName(const std::type_info& Type)
+	{
+		const char* Mangled = Type.name();
+		// A type of internal linkage starts with '*', which tells the run time to compare it by address.
+		if (*Mangled == '*')
+		{
+			++Mangled;
+		}
+		int Status = 0;
+		char* Demangled = abi::__cxa_demangle(Mangled, nullptr, nullptr, &Status);
+		FString Name = FString::FromUtf8(Demangled != nullptr ? Demangled : Mangled);
+		std::free(Demangled);
+		return Name;
+	}
 
 	UClass* DescriptorClassOf(const FObjectSystem& System, ETypeDescriptionKind Kind)
 	{
@@ -44,11 +63,10 @@ UField* FTypeBuilder::Build(FObjectSystem& System, const FTypeDescription& Descr
 	const FName Name(Description.Name);
 	const FName PackageName(Description.Package);
 	UClass* DescriptorClass = DescriptorClassOf(System, Description.Kind);
-	if (UField* Existing = FindRegistered(System, Name, PackageName, DescriptorClass))
+	if (const FRegisteredType* Existing = FindRegistered(System, Name, PackageName, DescriptorClass))
 	{
-		const bool bSameSize = Description.Kind == ETypeDescriptionKind::Enum || static_cast<UStruct*>(Existing)->GetStructureSize() == Description.Size;
-		OSTRELLE_CHECKF(bSameSize, u"Two different types are registered as %s.%s", PackageName, Name);
-		return Existing;
+		CheckSameType(*Existing, Description);
+		return Existing->Type;
 	}
 
 	UPackage* Package = System.FindOrCreatePackage(PackageName);
@@ -77,7 +95,7 @@ UField* FTypeBuilder::Build(FObjectSystem& System, const FTypeDescription& Descr
 	return Built;
 }
 
-UField* FTypeBuilder::FindRegistered(FObjectSystem& System, FName Name, FName PackageName, const UClass* DescriptorClass)
+const FRegisteredType* FTypeBuilder::FindRegistered(FObjectSystem& System, FName Name, FName PackageName, const UClass* DescriptorClass)
 {
 	if (const TArray<FRegisteredType>* Registered = System.TypesByName.Find(Name))
 	{
@@ -85,16 +103,31 @@ UField* FTypeBuilder::FindRegistered(FObjectSystem& System, FName Name, FName Pa
 		{
 			if (Entry.Type->GetClass() == DescriptorClass && Entry.Type->GetOuter()->GetFName() == PackageName)
 			{
-				return Entry.Type;
+				return &Entry;
 			}
 		}
 	}
 	return nullptr;
 }
 
-void FTypeBuilder::AddRegistered(FObjectSystem& System, UField* Type, FTypeRecord* Owner)
+void FTypeBuilder::CheckSameType(const FRegisteredType& Existing, const FTypeDescription& Description)
 {
-	System.TypesByName.FindOrAdd(Type->GetFName()).Add(FRegisteredType{Type, Owner});
+	// The same C++ type arrives once per library that uses it, each time with its own record; type
+	// information of one type compares equal across libraries. Descriptions written without a C++ type
+	// can only be told apart by size.
+	if (Existing.CppType != nullptr && Description.CppType != nullptr)
+	{
+		OSTRELLE_CHECKF(*Existing.CppType == *Description.CppType, u"Two different types are registered as %s: %s and %s",
+			Existing.Type->GetPathName(), CppTypeName(*Existing.CppType), CppTypeName(*Description.CppType));
+		return;
+	}
+	const bool bSameSize = Description.Kind == ETypeDescriptionKind::Enum || static_cast<UStruct*>(Existing.Type)->GetStructureSize() == Description.Size;
+	OSTRELLE_CHECKF(bSameSize, u"Two different types are registered as %s", Existing.Type->GetPathName());
+}
+
+void FTypeBuilder::AddRegistered(FObjectSystem& System, UField* Type, const FTypeDescription& Description, FTypeRecord* Owner)
+{
+	System.TypesByName.FindOrAdd(Type->GetFName()).Add(FRegisteredType{Type, Owner, Description.CppType});
 }
 
 UField* FTypeBuilder::BuildStruct(FObjectSystem& System, const FTypeDescription& Description, UPackage* Package, FTypeRecord* Owner)
@@ -105,7 +138,7 @@ UField* FTypeBuilder::BuildStruct(FObjectSystem& System, const FTypeDescription&
 	UScriptStruct* Struct = System.CreateIntrinsic<UScriptStruct>(System.ScriptStructClass, Package, FName(Description.Name), DescriptorFlags,
 		nullptr, Ops, Description.StructFlags);
 	// Registered before anything it refers to is resolved, so a member type that refers back finds it.
-	AddRegistered(System, Struct, Owner);
+	AddRegistered(System, Struct, Description, Owner);
 	Struct->SuperStruct = ResolveSuper<UScriptStruct>(Description, System.ScriptStructClass);
 	AddMembers(Struct, Description);
 	System.StructsToLink.Add(Struct);
@@ -116,7 +149,7 @@ UField* FTypeBuilder::BuildClass(FObjectSystem& System, const FTypeDescription& 
 {
 	UClass* Class = System.CreateIntrinsic<UClass>(System.ClassClass, Package, FName(Description.Name), DescriptorFlags, nullptr, Description.Size,
 		Description.Alignment, Description.ClassFlags, Description.ClassConstructor);
-	AddRegistered(System, Class, Owner);
+	AddRegistered(System, Class, Description, Owner);
 	Class->SuperStruct = ResolveSuper<UClass>(Description, System.ClassClass);
 	OSTRELLE_CHECK(Class->SuperStruct != nullptr);
 	AddMembers(Class, Description);
@@ -135,7 +168,7 @@ UField* FTypeBuilder::BuildEnum(FObjectSystem& System, const FTypeDescription& D
 	FString DeclaredTypeName(Description.DeclaredTypeName != nullptr ? Description.DeclaredTypeName : Description.Name);
 	UEnum* Enum = System.CreateIntrinsic<UEnum>(System.EnumClass, Package, FName(Description.Name), DescriptorFlags, std::move(DeclaredTypeName),
 		std::move(Entries));
-	AddRegistered(System, Enum, Owner);
+	AddRegistered(System, Enum, Description, Owner);
 	return Enum;
 }
 

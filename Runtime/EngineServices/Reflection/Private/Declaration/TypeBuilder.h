@@ -8,6 +8,7 @@
 #include "Declaration/TypeRegistry.h"
 
 class FObjectSystem;
+struct FRegisteredType;
 
 class FTypeBuilder
 {
@@ -20,10 +21,12 @@ public:
 	static void Destroy(FObjectSystem& System, UField* Type);
 
 private:
-	static UField* FindRegistered(FObjectSystem& System, FName Name, FName PackageName, const UClass* DescriptorClass);
+	static const FRegisteredType* FindRegistered(FObjectSystem& System, FName Name, FName PackageName, const UClass* DescriptorClass);
+	// Asserts that Description describes the type already registered as Existing.
+	static void CheckSameType(const FRegisteredType& Existing, const FTypeDescription& Description);
 	static UField* BuildStruct(FObjectSystem& System, const FTypeDescription& Description, UPackage* Package, FTypeRecord* Owner);
 	static UField* BuildClass(FObjectSystem& System, const FTypeDescription& Description, UPackage* Package, FTypeRecord* Owner);
 	static UField* BuildEnum(FObjectSystem& System, const FTypeDescription& Description, UPackage* Package, FTypeRecord* Owner);
 	static void AddMembers(UStruct* Struct, const FTypeDescription& Description);
-	static void AddRegistered(FObjectSystem& System, UField* Type, FTypeRecord* Owner);
+	static void AddRegistered(FObjectSystem& System, UField* Type, const FTypeDescription& Description, FTypeRecord* Owner);
 };

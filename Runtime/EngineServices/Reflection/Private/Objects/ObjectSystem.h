@@ -15,6 +15,7 @@
 
 #include <mutex>
 #include <new>
+#include <typeinfo>
 #include <utility>
 
 #include "Containers/Array.h"
@@ -31,6 +32,8 @@ struct FRegisteredType
 	UField* Type = nullptr;
 	// The record whose removal destroys the type, or null.
 	FTypeRecord* Owner = nullptr;
+	// The C++ type it was described from, when known.
+	const std::type_info* CppType = nullptr;
 };
 
 class FObjectSystem

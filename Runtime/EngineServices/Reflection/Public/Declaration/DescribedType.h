@@ -4,8 +4,10 @@
 // A struct, class or enum is described when a DescribeType function for it exists: a static member
 // `static void DescribeType(TStructDescriber<T>& Type)` (structs and classes), or a free function
 // `void DescribeType(TStructDescriber<T>&)` / `void DescribeType(TEnumDescriber<E>&)` beside the type,
-// found by argument-dependent lookup (the only form an enum can use). A struct is also reflected when it
-// offers `static UScriptStruct* StaticStruct()` of its own (registration written by hand or by tools).
+// found by argument-dependent lookup (the only form an enum can use; OSTRELLE_DESCRIBE_STRUCT and
+// OSTRELLE_DESCRIBE_ENUM of "Declaration/DescriptionMacros.h" write one). A struct is also reflected
+// when it offers `static UScriptStruct* StaticStruct()` of its own (registration written by hand or by
+// tools).
 #pragma once
 
 #include <concepts>

@@ -1,8 +1,8 @@
 // TPropertyTypeInfo<T>: the property kind and type information of a C++ member type, deduced at compile
-// time. Supported: bool; the integer types of 8 to 64 bits (not the character types); float, double;
-// described enums; FString, FName, FText; reflected structs; pointers to reflected object classes; and
-// TArray, TSet and TMap of any of these, nested to any depth. Anything else fails to compile with a
-// sentence saying what is supported.
+// time. Supported: bool; the integer types of 8 to 64 bits (int8 to uint64, not the character types);
+// float, double; described enums; FString, FName, FText; reflected structs; pointers to reflected object
+// classes; and TArray, TSet and TMap of any of these, nested to any depth. Anything else fails to compile
+// with a sentence saying what to do instead.
 #pragma once
 
 #include <type_traits>
@@ -22,9 +22,13 @@ inline constexpr bool TDependentFalse = false;
 
 namespace ReflectionPrivate
 {
+	// Characters are not numbers here: a char member is text, or a small number that should say so (int8, uint8).
 	template<class T>
-	concept CReflectableInteger = std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> && !std::is_same_v<T, wchar_t>
-		&& !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t>;
+	concept CCharacter = std::is_same_v<T, char> || std::is_same_v<T, wchar_t> || std::is_same_v<T, char8_t> || std::is_same_v<T, char16_t>
+		|| std::is_same_v<T, char32_t>;
+
+	template<class T>
+	concept CReflectableInteger = std::is_integral_v<T> && !std::is_same_v<T, bool> && !CCharacter<T>;
 
 	template<class T>
 	consteval EPropertyKind IntegerKind()
@@ -144,7 +148,8 @@ consteval FPropertyTypeInfo ReflectionPrivate::MakePropertyTypeInfo()
 	else if constexpr (std::is_enum_v<T>)
 	{
 		static_assert(CDescribedEnum<T>, "An enum member needs a DescribeType(TEnumDescriber<E>&) function beside the enum.");
-		static_assert(CReflectableInteger<std::underlying_type_t<T>>, "An enum's underlying type must be an integer type of 8 to 64 bits.");
+		static_assert(CReflectableInteger<std::underlying_type_t<T>>,
+			"An enum's underlying type must be one of int8 to int64 or uint8 to uint64; a character type such as char is not one.");
 		Info.Kind = EPropertyKind::Enum;
 		Info.Inner = &TPropertyTypeInfo<std::underlying_type_t<T>>;
 		Info.GetTypeDescriptor = &GetEnumDescriptor<T>;
@@ -184,17 +189,31 @@ consteval FPropertyTypeInfo ReflectionPrivate::MakePropertyTypeInfo()
 		Info.GetTypeDescriptor = &GetClassDescriptor<FPointee>;
 		Info.ObjectAccessors = {&GetObjectPointer<FPointee>, &SetObjectPointer<FPointee>};
 	}
+	else if constexpr (std::is_base_of_v<UObjectBase, T>)
+	{
+		static_assert(TDependentFalse<T>, "An object can only be a member by pointer (UMyClass*), never by value.");
+	}
 	else if constexpr (std::is_class_v<T> && (CDescribedStructOrClass<T> || CHasOwnStaticStruct<T>))
 	{
-		static_assert(!std::is_base_of_v<UObjectBase, T>, "An object can only be a member by pointer (UMyClass*), never by value.");
 		Info.Kind = EPropertyKind::Struct;
 		Info.GetTypeDescriptor = &GetStructDescriptor<T>;
+	}
+	else if constexpr (std::is_class_v<T>)
+	{
+		static_assert(TDependentFalse<T>,
+			"This struct has no description: give it a DescribeType function, or an OSTRELLE_DESCRIBE_STRUCT line after it, to use it as a member. "
+			"Classes of the standard library cannot be members; use FString, TArray, TSet or TMap.");
+	}
+	else if constexpr (CCharacter<T>)
+	{
+		static_assert(TDependentFalse<T>,
+			"A character type (char, wchar_t, char8_t, char16_t, char32_t) cannot be reflected: use FString for text, int8 or uint8 for a small number.");
 	}
 	else
 	{
 		static_assert(TDependentFalse<T>,
-			"This member type cannot be reflected. Use bool, an integer of 8 to 64 bits, float, double, a described enum, FString, FName, "
-			"FText, a reflected struct, a pointer to a reflected UObject class, or TArray, TSet or TMap of these.");
+			"This member type cannot be reflected. Use bool, one of int8 to int64 or uint8 to uint64, float, double, a described enum, FString, "
+			"FName, FText, a reflected struct, a pointer to a reflected UObject class, or TArray, TSet or TMap of these.");
 	}
 	return Info;
 }

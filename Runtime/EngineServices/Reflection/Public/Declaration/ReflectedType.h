@@ -1,6 +1,6 @@
-// The one header a reflected type's author includes: the describers, and the descriptor accessors
-// StaticStruct<T>(), StaticClass<T>() and StaticEnum<E>() with the load-time registration
-// TTypeRegistration<T>.
+// The one header a reflected type's author includes: the describers and their one-statement forms
+// OSTRELLE_DESCRIBE_STRUCT and OSTRELLE_DESCRIBE_ENUM, and the descriptor accessors StaticStruct<T>(),
+// StaticClass<T>() and StaticEnum<E>() with the load-time registration TTypeRegistration<T>.
 //
 // Descriptors are built on first use of an accessor. A type that should be found by name before anyone
 // has used it (for example a class named in data), or whose module may be unloaded, is also registered at
@@ -11,6 +11,7 @@
 // which appends a record at load time and removes the type again when the module unloads.
 #pragma once
 
+#include "Declaration/DescriptionMacros.h"
 #include "Declaration/Describer.h"
 #include "Declaration/TypeRegistry.h"
 
@@ -38,6 +39,7 @@ namespace ReflectionPrivate
 	template<class T>
 	void DescribeInto(FTypeDescription& OutDescription)
 	{
+		OutDescription.CppType = &typeid(T);
 		OutDescription.Size = static_cast<int32>(sizeof(T));
 		OutDescription.Alignment = static_cast<int32>(alignof(T));
 		if constexpr (std::is_enum_v<T>)

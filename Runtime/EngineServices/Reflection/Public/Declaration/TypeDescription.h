@@ -7,6 +7,8 @@
 // (FPropertyTypeInfo) is constant data, usually a constexpr object made per C++ type.
 #pragma once
 
+#include <typeinfo>
+
 #include "Containers/Array.h"
 #include "CoreTypes.h"
 #include "Objects/ObjectFlags.h"
@@ -73,6 +75,9 @@ struct FTypeDescription
 	// Registered name (without the C++ prefix F or U; enums keep theirs) and package path.
 	const char16_t* Name = nullptr;
 	const char16_t* Package = DefaultDescribedPackageName;
+	// The C++ type described, when the description comes from one: two different C++ types are never
+	// registered under one package and name.
+	const std::type_info* CppType = nullptr;
 	int32 Size = 0;
 	int32 Alignment = 1;
 

@@ -10,7 +10,9 @@
 //
 // A descriptor built on first use without a load-time record belongs to nobody in particular and lives
 // until ShutdownObjectSystem. Two records of one registered name (for example the same type's record in
-// two libraries that both use it) share the descriptor the first one built; the size must agree (checked).
+// two libraries that both use it) share the descriptor the first one built. They must describe the same
+// C++ type: a second C++ type under a registered package and name is refused by an assertion that names
+// both types (descriptions made without a C++ type are only checked for the same size).
 // Thread-safe: one lock serialises the registry and the object system; describe functions and
 // constructors run under it and may use the registry themselves.
 #pragma once
