@@ -160,8 +160,17 @@ namespace JsonTest
 				Word += "null";
 				break;
 			case EJsonReadEvent::ReadError:
+			{
+				// The position comes as numbers too; they must be the ones the text ends with.
 				Word = "!" + Reader.GetErrorText().ToUtf8();
+				const std::string Position =
+					" Line: " + std::to_string(Reader.GetErrorLine()) + " Ch: " + std::to_string(Reader.GetErrorCharInLine());
+				if (!Word.ends_with(Position))
+				{
+					Word += " (position given as" + Position + ")";
+				}
 				break;
+			}
 			}
 			Transcript += Transcript.empty() ? Word : " " + Word;
 		}

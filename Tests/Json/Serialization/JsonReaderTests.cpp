@@ -148,6 +148,8 @@ TEST(JsonReader, EmptyTextHasNoStream)
 	EXPECT_TRUE(Reader.Advance(Event));
 	EXPECT_EQ(Event, EJsonReadEvent::ReadError);
 	EXPECT_EQ(Reader.GetErrorText().ToUtf8(), "Null Stream Line: 1 Ch: 0");
+	EXPECT_EQ(Reader.GetErrorLine(), 1u);
+	EXPECT_EQ(Reader.GetErrorCharInLine(), 0u);
 	Event = EJsonReadEvent::ObjectOpened;
 	EXPECT_FALSE(Reader.Advance(Event));
 	EXPECT_EQ(Event, EJsonReadEvent::ReadError);
@@ -157,6 +159,8 @@ TEST(JsonReader, FirstErrorIsSticky)
 {
 	FJsonStringReader Reader(FString(u"[1 2] ]"));
 	EJsonReadEvent Event = EJsonReadEvent::ReadError;
+	EXPECT_EQ(Reader.GetErrorLine(), 0u);
+	EXPECT_EQ(Reader.GetErrorCharInLine(), 0u);
 	while (Reader.Advance(Event))
 	{
 	}
@@ -164,6 +168,8 @@ TEST(JsonReader, FirstErrorIsSticky)
 	EXPECT_EQ(Reader.GetErrorText().ToUtf8(), "Comma token expected, but not found. Line: 1 Ch: 4");
 	EXPECT_FALSE(Reader.Advance(Event));
 	EXPECT_EQ(Reader.GetErrorText().ToUtf8(), "Comma token expected, but not found. Line: 1 Ch: 4");
+	EXPECT_EQ(Reader.GetErrorLine(), 1u);
+	EXPECT_EQ(Reader.GetErrorCharInLine(), 4u);
 }
 
 TEST(JsonReader, CompleteDocumentEndsWithoutTouchingTheEvent)

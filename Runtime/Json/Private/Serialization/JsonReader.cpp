@@ -373,6 +373,16 @@ const FString& TJsonReader<char16_t>::GetErrorText() const
 	return ErrorText;
 }
 
+uint32 TJsonReader<char16_t>::GetErrorLine() const
+{
+	return ErrorLine;
+}
+
+uint32 TJsonReader<char16_t>::GetErrorCharInLine() const
+{
+	return ErrorCharInLine;
+}
+
 // The accessors are virtual: what a derived reader answers is copied, the reader's own text is moved.
 FString TJsonReader<char16_t>::TakeText(const FString& Text, FString& OwnText)
 {
@@ -400,8 +410,9 @@ FString TJsonReader<char16_t>::TakeNumberText()
 
 void TJsonReader<char16_t>::SetError(const char16_t* Message)
 {
-	const uint32 CharInLine = bNarrowSource ? uint32(Narrow.Cursor - Narrow.LineStart) : uint32(Wide.Cursor - Wide.LineStart);
-	ErrorText = FString::Printf(u"%s Line: %u Ch: %u", Message, Line, CharInLine);
+	ErrorLine = Line;
+	ErrorCharInLine = bNarrowSource ? uint32(Narrow.Cursor - Narrow.LineStart) : uint32(Wide.Cursor - Wide.LineStart);
+	ErrorText = FString::Printf(u"%s Line: %u Ch: %u", Message, ErrorLine, ErrorCharInLine);
 }
 
 bool TJsonReader<char16_t>::Advance(EJsonReadEvent& OutEvent)
@@ -468,9 +479,9 @@ bool TJsonReader<char16_t>::AdvanceIn(EJsonReadEvent& OutEvent)
 		return true;
 	}
 	// White space after the root is consumed now, so that the next call finds the end.
-	if (bRootDone && !IsAtEnd<UnitType>())
+	if (bRootDone)
 	{
-		return SkipWhiteSpace<UnitType>();
+		SkipWhiteSpace<UnitType>();
 	}
 	return true;
 }
@@ -478,10 +489,7 @@ bool TJsonReader<char16_t>::AdvanceIn(EJsonReadEvent& OutEvent)
 template<class UnitType>
 bool TJsonReader<char16_t>::ReadRootStep()
 {
-	if (!SkipWhiteSpace<UnitType>())
-	{
-		return false;
-	}
+	SkipWhiteSpace<UnitType>();
 	CurrentToken = EJsonToken::None;
 	if (!ReadToken<UnitType>())
 	{
@@ -944,7 +952,7 @@ void TJsonReader<char16_t>::SkipSpaces()
 }
 
 template<class UnitType>
-bool TJsonReader<char16_t>::SkipWhiteSpace()
+void TJsonReader<char16_t>::SkipWhiteSpace()
 {
 	auto& At = Source<UnitType>();
 	for (; !IsAtEnd<UnitType>(); ++At.Cursor)
@@ -960,7 +968,6 @@ bool TJsonReader<char16_t>::SkipWhiteSpace()
 			break;
 		}
 	}
-	return true;
 }
 
 namespace

@@ -71,6 +71,11 @@ public:
 	// Empty until the first error; then its message and position.
 	const FString& GetErrorText() const;
 
+	// The position that the error text ends with, as numbers: the line (from 1; only line feeds outside
+	// strings start one) and the characters consumed on it. Both are 0 until the first error.
+	uint32 GetErrorLine() const;
+	uint32 GetErrorCharInLine() const;
+
 protected:
 	// A reader over nothing: its first Advance() fails with "Null Stream".
 	TJsonReader();
@@ -141,7 +146,7 @@ private:
 	template<class UnitType> const UnitType* FindQuoteOrBackslash(const UnitType* From) const;
 	template<class UnitType> bool ReadEscape();
 	template<class UnitType> void SkipSpaces();
-	template<class UnitType> bool SkipWhiteSpace();
+	template<class UnitType> void SkipWhiteSpace();
 	bool ReadCloser(EJsonToken Token, EJson Kind);
 	void SetError(const char16_t* Message);
 
@@ -153,6 +158,8 @@ private:
 	mutable FString TokenText;
 	double TokenNumber = 0.0;
 	uint32 Line = 1;
+	uint32 ErrorLine = 0;
+	uint32 ErrorCharInLine = 0;
 	bool TokenBool = false;
 	bool bRootDone = false;
 	// Set by a closing bracket that popped a container of the other kind.
