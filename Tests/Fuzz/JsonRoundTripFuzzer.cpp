@@ -4,8 +4,8 @@
 // - reading fails with an error text, or
 // - the document writes (pretty and condensed), the text reads back to an equal document, and writing
 //   that again gives the identical text.
-// Numbers beyond the range of a double read as infinities, which the writer writes as text no reader
-// accepts ("inf"); such documents are only checked to write without failing.
+// Numbers beyond the range of a double read as infinities, which JSON cannot express and the writer
+// writes as null; such documents are only checked to write text that reads back.
 // Any violation aborts, so libFuzzer keeps the input; crashes, hangs and leaks are its own findings.
 #include <cstdio>
 #include <cstdlib>
@@ -53,17 +53,17 @@ namespace
 
 	// The second reading uses the first one's flags, so numbers come back in the form they were written
 	// from: doubles compare exactly (the writer's 17 digits are enough), texts compare as texts.
-	void CheckRoundTrip(const TSharedPtr<FJsonValue>& Document, EJsonLayout Layout, EJsonReadFlags Flags, bool bWritable)
+	void CheckRoundTrip(const TSharedPtr<FJsonValue>& Document, EJsonLayout Layout, EJsonReadFlags Flags, bool bAllFinite)
 	{
 		const FString FirstText = WriteDocumentValue(Document, Layout);
-		if (!bWritable)
-		{
-			return;
-		}
 		const TSharedPtr<FJsonValue> ReadBack = ReadDocumentValue(FirstText, Flags);
 		if (!ReadBack.IsValid())
 		{
 			FailProperty("written text does not read back", FirstText.ToUtf8());
+		}
+		if (!bAllFinite)
+		{
+			return;
 		}
 		const std::string Difference = DescribeJsonDifference(Document, ReadBack);
 		if (!Difference.empty())
@@ -86,9 +86,9 @@ namespace
 			{
 				continue;
 			}
-			const bool bWritable = !ContainsNonFiniteNumber(*Document);
-			CheckRoundTrip(Document, EJsonLayout::Pretty, Flags, bWritable);
-			CheckRoundTrip(Document, EJsonLayout::Condensed, Flags, bWritable);
+			const bool bAllFinite = !ContainsNonFiniteNumber(*Document);
+			CheckRoundTrip(Document, EJsonLayout::Pretty, Flags, bAllFinite);
+			CheckRoundTrip(Document, EJsonLayout::Condensed, Flags, bAllFinite);
 		}
 	}
 }

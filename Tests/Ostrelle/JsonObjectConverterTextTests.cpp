@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "Declaration/ReflectedType.h"
 #include "ExportTestSupport.h"
@@ -65,6 +66,21 @@ namespace
 		{
 			Type.Name(u"Refusing").Package(TestPackage);
 			Type.Property(u"Value", &FRefusing::Value);
+		}
+	};
+
+	struct FMeasurements
+	{
+		float Missing = std::numeric_limits<float>::quiet_NaN();
+		double Unbounded = std::numeric_limits<double>::infinity();
+		int32 Count = 2;
+
+		static void DescribeType(TStructDescriber<FMeasurements>& Type)
+		{
+			Type.Name(u"Measurements").Package(TestPackage);
+			Type.Property(u"Missing", &FMeasurements::Missing);
+			Type.Property(u"Unbounded", &FMeasurements::Unbounded);
+			Type.Property(u"Count", &FMeasurements::Count);
 		}
 	};
 
@@ -739,4 +755,27 @@ TEST(JsonObjectConverterText, SameAsExportingTheWholeObjectFirst)
 			}
 		}
 	}
+}
+
+// A NaN or an infinity has no JSON text: it is written as null with a Warning, so the text stays readable.
+TEST(JsonObjectConverterText, NonFiniteNumbersBecomeNull)
+{
+	const FMeasurements Measurements;
+	const FTextResult Expected = {true, R"({"missing":null,"unbounded":null,"count":2})",
+		{"Warning: Json Writer: NaN is not a JSON number; null was written in its place.",
+			"Warning: Json Writer: +infinity is not a JSON number; null was written in its place."}};
+	EXPECT_EQ(ConvertToText(StaticStruct<FMeasurements>(), &Measurements, 0, 0, nullptr, false, 0), Expected);
+}
+
+// A text that would pass 2 GB (here through its indentation alone) fails instead of ending the process;
+// the output keeps what it held.
+TEST(JsonObjectConverterText, TextPastTwoGigabytesFails)
+{
+	const FCounter Counter;
+	const int32 Deepest = std::numeric_limits<int32>::max();
+	const FTextResult Expected = {false, "previous text",
+		{"Error: Json Writer: the text would pass 2GB (1073741823 characters), which a string writer does not support; writing stopped.",
+			"Warning: UStructToJsonObjectString - Unable to write out JSON"}};
+	EXPECT_EQ(ConvertToText(StaticStruct<FCounter>(), &Counter, 0, 0, nullptr, true, Deepest), Expected);
+	EXPECT_EQ(ConvertToText(StaticStruct<FCounter>(), &Counter, 0, 0, nullptr, false, Deepest), (FTextResult{true, R"({"count":7})", {}}));
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "../JsonTestSupport.h"
+#include "Diagnostics/LogCapture.h"
 
 namespace
 {
@@ -231,14 +232,87 @@ TEST(JsonWriter, NumbersUseSeventeenSignificantDigits)
 		{123456789012345680.0, "1.2345678901234568e+17"},
 		{5e-324, "4.9406564584124654e-324"},
 		{1.7976931348623157e308, "1.7976931348623157e+308"},
-		{std::numeric_limits<double>::infinity(), "inf"},
-		{-std::numeric_limits<double>::infinity(), "-inf"},
-		{std::numeric_limits<double>::quiet_NaN(), "nan"},
+		{std::numeric_limits<double>::infinity(), "null"},
+		{-std::numeric_limits<double>::infinity(), "null"},
+		{std::numeric_limits<double>::quiet_NaN(), "null"},
 	};
 	for (const FNumberCase& Case : Cases)
 	{
 		EXPECT_EQ(CondensedNumber(Case.Value), Case.Text) << Case.Text;
 	}
+}
+
+// JSON has no NaN or infinity: each is written as null, laid out as a number would be, with one Warning.
+TEST(JsonWriter, NonFiniteNumbersAreWrittenAsNull)
+{
+	constexpr double Infinity = std::numeric_limits<double>::infinity();
+	FLogCapture Capture;
+	ExpectLayouts("non-finite numbers",
+		[](auto& Writer)
+		{
+			Writer.BeginObject();
+			Writer.PutNumber(FString(u"nan"), std::numeric_limits<double>::quiet_NaN());
+			Writer.BeginArray(FString(u"list"));
+			Writer.PutNumber(Infinity);
+			Writer.PutNumber(1);
+			Writer.PutNumber(-Infinity);
+			Writer.EndArray();
+			Writer.EndObject();
+		},
+		"{\n\t\"nan\": null,\n\t\"list\": [ null, 1, null ]\n}", R"({"nan":null,"list":[null,1,null]})");
+	std::vector<std::string> Lines;
+	for (const FLogRecord& Record : Capture.GetRecords())
+	{
+		Lines.push_back(Record.Category.ToUtf8() + " " + FString(ToString(Record.Verbosity)).ToUtf8() + ": " + Record.Message.ToUtf8());
+	}
+	const std::vector<std::string> Expected = {
+		"LogJson Warning: Json Writer: NaN is not a JSON number; null was written in its place.",
+		"LogJson Warning: Json Writer: +infinity is not a JSON number; null was written in its place.",
+		"LogJson Warning: Json Writer: -infinity is not a JSON number; null was written in its place.",
+	};
+	// Once for the pretty writer, once for the condensed one.
+	std::vector<std::string> Twice = Expected;
+	Twice.insert(Twice.end(), Expected.begin(), Expected.end());
+	EXPECT_EQ(Lines, Twice);
+}
+
+// A text that would pass 2 GB is refused before a byte of it is written: here a first line whose
+// indentation alone would. The writer stops, says so once, and never delivers; the target keeps its text.
+TEST(JsonWriter, TextPastTwoGigabytesIsNeverDelivered)
+{
+	FLogCapture Capture;
+	FString Text(u"left over");
+	TSharedRef<FPrettyWriter> Writer = FPrettyWriter::Open(&Text, std::numeric_limits<int32>::max());
+	Writer->BeginObject();
+	EXPECT_FALSE(Writer->IsTextTooLarge());
+	Writer->PutNumber(FString(u"k"), 1);
+	EXPECT_TRUE(Writer->IsTextTooLarge());
+	Writer->PutString(FString(u"s"), FString(u"more"));
+	Writer->EndObject();
+	EXPECT_FALSE(Writer->Close());
+	EXPECT_FALSE(Writer->Close());
+	EXPECT_EQ(Text, u"left over");
+	ASSERT_EQ(Capture.GetRecords().size(), 1u);
+	EXPECT_EQ(Capture.GetRecords()[0].Category, u"LogJson");
+	EXPECT_EQ(Capture.GetRecords()[0].Verbosity, ELogVerbosity::Error);
+	EXPECT_EQ(Capture.GetRecords()[0].Message.ToUtf8(),
+		"Json Writer: the text would pass 2GB (1073741823 characters), which a string writer does not support; writing stopped.");
+}
+
+// The deepest indentation counts on without overflowing; a condensed text, which has none, is written.
+TEST(JsonWriter, DeepestInitialIndentKeepsCounting)
+{
+	FString Text;
+	TSharedRef<FCondensedWriter> Writer = FCondensedWriter::Open(&Text, std::numeric_limits<int32>::max());
+	Writer->BeginObject();
+	Writer->BeginArray(FString(u"a"));
+	Writer->BeginObject();
+	Writer->EndObject();
+	Writer->EndArray();
+	Writer->EndObject();
+	EXPECT_TRUE(Writer->Close());
+	EXPECT_EQ(Text.ToUtf8(), R"({"a":[{}]})");
+	EXPECT_FALSE(Writer->IsTextTooLarge());
 }
 
 TEST(JsonWriter, CloseDeliversEverythingWrittenSoFar)

@@ -3,8 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "Diagnostics/Log.h"
-#include "Strings/Name.h"
+#include "JsonLog.h"
 #include "Serialization/JsonNumberText.h"
 
 int32 FJsonWriterFormat::FormatEscape(uint32 Character, char16_t* OutText)
@@ -73,9 +72,14 @@ int32 FJsonWriterFormat::FormatNumber(double Value, char16_t* OutText)
 	return Length;
 }
 
-void FJsonWriterFormat::FailTextTooLarge()
+void FJsonWriterFormat::ReportNonFiniteNumber(double Value)
 {
-	// The name of an archive that was given none, as a memory archive reports it.
-	const FString ArchiveName = FName().ToString();
-	OSTRELLE_LOG(LogSerialization, Fatal, u"FMemoryWriter does not support data larger than 2GB. Archive name: %s.", ArchiveName);
+	const char16_t* const Text = std::isnan(Value) ? u"NaN" : (Value > 0 ? u"+infinity" : u"-infinity");
+	OSTRELLE_LOG(LogJson, Warning, u"Json Writer: %s is not a JSON number; null was written in its place.", Text);
+}
+
+void FJsonWriterFormat::ReportTextTooLarge()
+{
+	OSTRELLE_LOG(LogJson, Error, u"Json Writer: the text would pass 2GB (%d characters), which a string writer does not support; writing stopped.",
+		TJsonWriterBuffer<char16_t>::MaxLength);
 }

@@ -10,6 +10,7 @@
 // One writer is used by one thread at a time.
 #pragma once
 
+#include <cmath>
 #include <type_traits>
 
 #include "Containers/Array.h"
@@ -67,13 +68,16 @@ struct OSTRELLE_JSON_EXPORT FJsonWriterFormat
 
 	// Writes the "%.17g" text of Value into OutText (room for MaxNumberLength; the text itself is at most
 	// 24 characters long) and returns its length: 17 significant digits, plain notation unless the
-	// decimal exponent is below -4 or at least 17, trailing zeros and a trailing point removed. NaN and the infinities have no special case: they give
-	// what that conversion gives ("nan", "-nan", "inf", "-inf"), which JSON readers reject.
+	// decimal exponent is below -4 or at least 17, trailing zeros and a trailing point removed. NaN and
+	// the infinities give what that conversion gives ("nan", "-nan", "inf", "-inf"), which is no JSON:
+	// the writer puts null in their place.
 	static int32 FormatNumber(double Value, char16_t* OutText);
 
-	// The fatal end of a writer whose text would reach 2 GB: "FMemoryWriter does not support data larger
-	// than 2GB. Archive name: %s." to LogSerialization, with the name of an unnamed archive.
-	[[noreturn]] static void FailTextTooLarge();
+	// The Warning line for a NaN or an infinity that a writer puts as null.
+	static void ReportNonFiniteNumber(double Value);
+
+	// The Error line for a text that writing would take past 2 GB.
+	static void ReportTextTooLarge();
 
 private:
 	// Whether any of the Count characters at First or at Second needs an escape. Flag is NeedsEscape
@@ -120,7 +124,8 @@ private:
 
 // The text a writer produces, in blocks of characters from FMemory, in the order written: growing adds a
 // block and never moves what is already written. It holds at most 2,147,483,646 bytes (MaxLength
-// characters); a write that would reach 2^31 - 1 bytes is fatal.
+// characters). A write that would reach 2^31 - 1 bytes is refused whole, with one Error line to LogJson,
+// and so is every write after it: the text is then incomplete for good, which IsTooLarge() tells.
 template<class CharType>
 class TJsonWriterBuffer
 {
@@ -144,6 +149,11 @@ public:
 		return FullLength + Length;
 	}
 
+	bool IsTooLarge() const
+	{
+		return bTooLarge;
+	}
+
 	// Calls Visit(Text, Count) for each block of the text, in order.
 	template<class VisitorType>
 	void VisitBlocks(VisitorType&& Visit) const
@@ -157,18 +167,18 @@ public:
 
 	void Put(CharType Character)
 	{
-		if (Length == Capacity)
+		if (Length == Capacity && !StartBlock(1))
 		{
-			StartBlock(1);
+			return;
 		}
 		Data[Length++] = Character;
 	}
 
 	void Put(const CharType* Text, int32 Count)
 	{
-		if (Count > Capacity - Length)
+		if (Count > Capacity - Length && !StartBlock(Count))
 		{
-			StartBlock(Count);
+			return;
 		}
 		CharType* Out = Data + Length;
 		if (Count > ShortTextLength)
@@ -192,9 +202,9 @@ public:
 			Put(CharType(u'"'));
 			return;
 		}
-		if (Count + 2 > Capacity - Length)
+		if (Count + 2 > Capacity - Length && !StartBlock(Count + 2))
 		{
-			StartBlock(Count + 2);
+			return;
 		}
 		CharType* Out = Data + Length;
 		Out[0] = CharType(u'"');
@@ -236,9 +246,9 @@ public:
 		{
 			return;
 		}
-		if (Count > Capacity - Length)
+		if (Count > Capacity - Length && !StartBlock(Count))
 		{
-			StartBlock(Count);
+			return;
 		}
 		CharType* Out = Data + Length;
 		for (int32 Index = 0; Index < Count; ++Index)
@@ -291,13 +301,22 @@ private:
 		FMemory::Memcpy(Out + Count - Size, Text + Count - Size, Size * sizeof(CharType));
 	}
 
-	// A new block with room for at least Count characters. Blocks double in size up to a limit, and never
-	// reach past MaxLength, so that the write that would is the one that finds the limit.
-	void StartBlock(int32 Count)
+	// A new block with room for at least Count characters; false, with nothing changed but the failure
+	// recorded, when the text would pass MaxLength. Blocks double in size up to a limit, and never reach
+	// past MaxLength, so that the write that would is the one that finds the limit. After a failure the
+	// block has no room left, so every later write comes here and is refused too.
+	bool StartBlock(int32 Count)
 	{
+		if (bTooLarge)
+		{
+			return false;
+		}
 		if (int64(Num()) + int64(Count) > int64(MaxLength))
 		{
-			FJsonWriterFormat::FailTextTooLarge();
+			bTooLarge = true;
+			Capacity = Length;
+			FJsonWriterFormat::ReportTextTooLarge();
+			return false;
 		}
 		constexpr int64 FirstBlockLength = 1024;
 		constexpr int64 LargestBlockLength = 1 << 20;
@@ -314,6 +333,7 @@ private:
 		Data = static_cast<CharType*>(FMemory::Malloc(size_t(NewCapacity) * sizeof(CharType)));
 		Length = 0;
 		Capacity = int32(NewCapacity);
+		return true;
 	}
 
 	// The block being written, and the blocks before it.
@@ -322,6 +342,7 @@ private:
 	int32 Capacity = 0;
 	TArray<FBlock> FullBlocks;
 	int32 FullLength = 0;
+	bool bTooLarge = false;
 };
 
 // What both layouts write alike: characters and texts as they are. The policies are visible outside the
@@ -622,7 +643,7 @@ protected:
 	// The writer does not own its stream; a derived writer may pass one of its members not yet built.
 	TJsonWriter(TJsonWriterBuffer<CharType>* InStream, int32 InitialIndent)
 		: Stream(InStream)
-		, IndentCount(InitialIndent)
+		, IndentCount(ClampIndent(InitialIndent))
 	{
 	}
 
@@ -644,6 +665,14 @@ protected:
 	int32 IndentCount;
 
 private:
+	// No text can hold an indentation deeper than the longest text, so a deeper one is cut to that,
+	// which changes nothing that can be written and leaves the depth room to count up to the int32 limit.
+	static int32 ClampIndent(int32 InitialIndent)
+	{
+		constexpr int32 MaxIndent = TJsonWriterBuffer<CharType>::MaxLength;
+		return InitialIndent > MaxIndent ? MaxIndent : InitialIndent;
+	}
+
 	// A named operation needs an open scope of the given kind innermost; an empty stack fails the same way.
 	void CheckInnermostScope(EJson Kind) const
 	{
@@ -749,8 +778,16 @@ private:
 		LastToken = bValue ? EJsonToken::True : EJsonToken::False;
 	}
 
+	// JSON has no NaN or infinity: such a number is written as null, with a Warning, so that the text
+	// stays readable. Its spacing is the same as a number's.
 	void WriteNumber(double Value)
 	{
+		if (!std::isfinite(Value)) [[unlikely]]
+		{
+			FJsonWriterFormat::ReportNonFiniteNumber(Value);
+			WriteNull();
+			return;
+		}
 		PrintPolicy::EmitNumber(Output(), Value);
 		LastToken = EJsonToken::Number;
 	}
@@ -836,7 +873,9 @@ private:
 
 // The writer whose text reaches a caller's string. Text is collected in the writer's own buffer and
 // delivered to Target only by Close(), which rebuilds Target from everything written so far, so it may be
-// called any number of times. Target must outlive the writer's last Close().
+// called any number of times. Target must outlive the writer's last Close(). A text that would pass 2 GB
+// (TJsonWriterBuffer::MaxLength characters) is never delivered: writing stops before it would, with one
+// Error line to LogJson, and every Close() from then on returns false and leaves Target as it was.
 template<class PrintPolicy = TPrettyJsonPrintPolicy<char16_t>>
 class TJsonStringWriter : public TJsonWriter<char16_t, PrintPolicy>
 {
@@ -862,9 +901,19 @@ public:
 
 	bool Close() override
 	{
+		if (Buffer.IsTooLarge())
+		{
+			return false;
+		}
 		Target->Reset(Buffer.Num());
 		Buffer.VisitBlocks([this](const char16_t* Text, int32 Count) { Target->Append(Text, Count); });
 		return TJsonWriter<char16_t, PrintPolicy>::Close();
+	}
+
+	// Whether writing stopped because the text would have passed 2 GB.
+	bool IsTextTooLarge() const
+	{
+		return Buffer.IsTooLarge();
 	}
 
 private:
