@@ -1,0 +1,231 @@
+// The public shapes code is written against: each converter entry point taken as a function pointer of
+// its exact type and called with arguments of exactly those types, and the reflection services the
+// converter relies on called the same way. A changed name, parameter type or order fails to compile here
+// before it breaks a caller; the few runtime checks only show that the calls reach the right thing.
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+#include "Declaration/ReflectedType.h"
+#include "Diagnostics/OutputDevice.h"
+#include "JsonObjectConverter.h"
+#include "Objects/ObjectFlags.h"
+#include "Objects/ObjectGlobals.h"
+#include "Objects/ObjectInitializer.h"
+#include "Objects/Package.h"
+#include "Properties/EnumProperty.h"
+#include "Properties/MapProperty.h"
+#include "Properties/NumericProperty.h"
+#include "Properties/ScriptContainerHelpers.h"
+#include "Properties/SetProperty.h"
+#include "Types/Class.h"
+#include "Types/Enum.h"
+#include "Types/ScriptStruct.h"
+#include "Types/Struct.h"
+#include "Values/JsonObject.h"
+#include "Values/JsonValue.h"
+
+namespace
+{
+	const char16_t* const TestPackage = u"/Script/OstrelleSignatureTests";
+
+	enum class ESignatureMood : uint8
+	{
+		Calm,
+		Eager
+	};
+
+	void DescribeType(TEnumDescriber<ESignatureMood>& Type)
+	{
+		Type.Name(u"ESignatureMood").Package(TestPackage).Entry(u"Calm", ESignatureMood::Calm).Entry(u"Eager", ESignatureMood::Eager);
+	}
+
+	struct FSignatureProbe
+	{
+		int32 Count = 3;
+		ESignatureMood Mood = ESignatureMood::Eager;
+		TSet<int32> Marks = {1};
+		TMap<FString, int32> Scores = {{u"a", 1}};
+
+		static void DescribeType(TStructDescriber<FSignatureProbe>& Type)
+		{
+			Type.Name(u"SignatureProbe").Package(TestPackage);
+			Type.Property(u"Count", &FSignatureProbe::Count);
+			Type.Property(u"Mood", &FSignatureProbe::Mood);
+			Type.Property(u"Marks", &FSignatureProbe::Marks);
+			Type.Property(u"Scores", &FSignatureProbe::Scores);
+		}
+	};
+
+	class USignatureObject : public UObject
+	{
+	public:
+		using UObject::UObject;
+
+		int32 Level = 2;
+
+		static void DescribeType(TClassDescriber<USignatureObject>& Type)
+		{
+			Type.Name(u"SignatureObject").Package(TestPackage);
+			Type.Property(u"Level", &USignatureObject::Level);
+		}
+	};
+
+	// Registered at load time, so that a lookup by name finds it before anything else names its class.
+	const TTypeRegistration<USignatureObject> SignatureObjectRegistration;
+
+	FProperty* FindProperty(const UStruct* Struct, const char16_t* Name)
+	{
+		FProperty* Property = Struct->FindPropertyByName(FName(Name));
+		EXPECT_NE(Property, nullptr) << FString(Name).ToUtf8();
+		return Property;
+	}
+}
+
+TEST(JsonObjectConverterSignature, ExportEntryPoints)
+{
+	FString (*StandardizeCase)(const FString&) = &FJsonObjectConverter::StandardizeCase;
+	bool (*UStructToJsonObject)(const UStruct*, const void*, TSharedRef<FJsonObject>, int64, int64, const ExportValueCallback*) =
+		&FJsonObjectConverter::UStructToJsonObject;
+	bool (*UStructToJsonAttributes)(const UStruct*, const void*, TMap<FString, TSharedPtr<FJsonValue>>&, int64, int64, const ExportValueCallback*) =
+		&FJsonObjectConverter::UStructToJsonAttributes;
+	TSharedPtr<FJsonValue> (*UPropertyToJsonValue)(FProperty*, const void*, int64, int64, const ExportValueCallback*, FProperty*) =
+		&FJsonObjectConverter::UPropertyToJsonValue;
+	bool (*UStructToJsonObjectString)(const UStruct*, const void*, FString&, int64, int64, int32, const ExportValueCallback*, bool) =
+		&FJsonObjectConverter::UStructToJsonObjectString;
+	TSharedPtr<FJsonValue> (*ObjectJsonCallback)(FProperty*, const void*) = &FJsonObjectConverter::ObjectJsonCallback;
+	const ExportValueCallback* const WriteDates = &FJsonObjectConverter::ExportCallback_WriteISO8601Dates;
+	static_assert(std::is_same_v<ExportValueCallback, TDelegate<TSharedPtr<FJsonValue>(FProperty*, const void*)>>);
+
+	const UStruct* StructType = StaticStruct<FSignatureProbe>();
+	const FSignatureProbe Probe;
+	const void* StructData = &Probe;
+	const int64 IncludeFlags = 0;
+	const int64 ExcludeFlags = 0;
+	const ExportValueCallback FollowObjects = ExportValueCallback::CreateStatic(ObjectJsonCallback);
+	const ExportValueCallback* ExportCallback = &FollowObjects;
+
+	EXPECT_EQ(StandardizeCase(FString(u"UserID")), u"userId");
+
+	TSharedRef<FJsonObject> TargetObject = MakeShared<FJsonObject>();
+	EXPECT_TRUE(UStructToJsonObject(StructType, StructData, TargetObject, IncludeFlags, ExcludeFlags, ExportCallback));
+	EXPECT_EQ(TargetObject->Values.Num(), 4);
+
+	TMap<FString, TSharedPtr<FJsonValue>> OutAttributes;
+	EXPECT_TRUE(UStructToJsonAttributes(StructType, StructData, OutAttributes, IncludeFlags, ExcludeFlags, WriteDates));
+	EXPECT_EQ(OutAttributes.Num(), 4);
+
+	FProperty* Property = FindProperty(StructType, u"Count");
+	FProperty* ContainerProperty = nullptr;
+	const TSharedPtr<FJsonValue> Value =
+		UPropertyToJsonValue(Property, Property->GetValueAddress(StructData), IncludeFlags, ExcludeFlags, ExportCallback, ContainerProperty);
+	ASSERT_TRUE(Value.IsValid());
+	EXPECT_EQ(Value->AsNumber(), 3);
+
+	FString OutJsonText;
+	const int32 InitialIndent = 0;
+	const bool bPretty = false;
+	EXPECT_TRUE(UStructToJsonObjectString(StructType, StructData, OutJsonText, IncludeFlags, ExcludeFlags, InitialIndent, ExportCallback, bPretty));
+	EXPECT_EQ(OutJsonText, u"{\"count\":3,\"mood\":\"Eager\",\"marks\":[1],\"scores\":{\"a\":1}}");
+}
+
+TEST(JsonObjectConverterSignature, ReflectionServices)
+{
+	static_assert(std::is_base_of_v<UStruct, UScriptStruct> && std::is_base_of_v<UStruct, UClass>);
+	static_assert(std::is_base_of_v<UField, UStruct> && std::is_base_of_v<UField, UEnum>);
+
+	// The property walk, and what each property tells about itself.
+	const UStruct* Struct = StaticStruct<FSignatureProbe>();
+	const UStruct* SuperStruct = Struct->GetSuperStruct();
+	EXPECT_EQ(SuperStruct, nullptr);
+	const TArray<FProperty*>& Walk = Struct->GetProperties();
+	ASSERT_EQ(Walk.Num(), 4);
+	FProperty* Count = Walk[0];
+	const FString AuthoredName = Count->GetAuthoredName();
+	const FString PathName = Count->GetPathName();
+	const FString KindName = Count->GetClass()->GetName();
+	const EPropertyFlags PropertyFlags = Count->GetPropertyFlags();
+	const EObjectFlags OwnFlags = Count->GetFlags();
+	const int32 ArrayDim = Count->GetArrayDim();
+	const int32 ElementSize = Count->GetElementSize();
+	const int32 Offset = Count->GetOffset();
+	EXPECT_EQ(AuthoredName, u"Count");
+	EXPECT_EQ(PathName, u"/Script/OstrelleSignatureTests.SignatureProbe:Count");
+	EXPECT_EQ(KindName, u"IntProperty");
+	EXPECT_EQ(PropertyFlags, EPropertyFlags::None);
+	EXPECT_EQ(OwnFlags, EObjectFlags::NoFlags);
+	EXPECT_EQ(ArrayDim, 1);
+	EXPECT_EQ(ElementSize, 4);
+	EXPECT_EQ(Offset, 0);
+
+	// Numbers and enums.
+	FSignatureProbe Probe;
+	const FNumericProperty* Numeric = CastField<FNumericProperty>(Count);
+	ASSERT_NE(Numeric, nullptr);
+	EXPECT_EQ(Numeric->GetIntPropertyEnum(), nullptr);
+	EXPECT_FALSE(Numeric->IsFloatingPoint());
+	EXPECT_TRUE(Numeric->IsInteger());
+	Numeric->WriteInt64(Numeric->GetValueAddress(&Probe), 5);
+	EXPECT_EQ(Numeric->ReadInt64(Numeric->GetValueAddress(&Probe)), 5);
+	const FEnumProperty* EnumProperty = CastField<FEnumProperty>(FindProperty(Struct, u"Mood"));
+	ASSERT_NE(EnumProperty, nullptr);
+	const UEnum* Enum = EnumProperty->GetEnum();
+	const FNumericProperty* Underlying = EnumProperty->GetUnderlyingProperty();
+	EXPECT_EQ(Enum->GetAuthoredNameStringByValue(Underlying->ReadInt64(EnumProperty->GetValueAddress(&Probe))), u"Eager");
+	EXPECT_EQ(Enum->GetValueByName(FName(u"ESignatureMood::Calm"), EGetByNameFlags(4)), 0);
+	EXPECT_EQ(Enum->GetValueByName(FName(u"Absent"), EGetByNameFlags(4)), -1);
+	EXPECT_EQ(Enum->GetDeclaredTypeName(), u"ESignatureMood");
+
+	// Sets and maps: slots, room kept on emptying, unindexed additions, then one rehash.
+	FScriptSetHelper Set(CastField<FSetProperty>(FindProperty(Struct, u"Marks")), FindProperty(Struct, u"Marks")->GetValueAddress(&Probe));
+	Set.EmptyElements(2);
+	*static_cast<int32*>(Set.GetElementPtr(Set.AddUnindexedElement())) = 7;
+	Set.Rehash();
+	EXPECT_TRUE(Probe.Marks.Contains(7));
+	FScriptMapHelper Map(CastField<FMapProperty>(FindProperty(Struct, u"Scores")), FindProperty(Struct, u"Scores")->GetValueAddress(&Probe));
+	Map.EmptyValues(1);
+	const int32 Pair = Map.AddUnindexedPair();
+	*static_cast<FString*>(Map.GetKeyPtr(Pair)) = u"b";
+	*static_cast<int32*>(Map.GetValuePtr(Pair)) = 2;
+	Map.Rehash();
+	ASSERT_NE(Probe.Scores.Find(u"b"), nullptr);
+	EXPECT_TRUE(Map.IsValidIndex(Pair));
+
+	// Text forms: export with no default, no parent and port flags 0; import after the flags are checked,
+	// with the standalone-text flag and GWarn.
+	FString ValueText;
+	Count->ExportTextItem(ValueText, Count->GetValueAddress(&Probe), nullptr, nullptr, 0);
+	EXPECT_EQ(ValueText, u"5");
+	const uint32 PortFlags = 0x08000000;
+	ASSERT_TRUE(Count->ValidateImportFlags(PortFlags, GWarn));
+	const char16_t* const Buffer = u"12";
+	const char16_t* const End = Count->ImportText(Buffer, Count->GetValueAddress(&Probe), PortFlags, nullptr, GWarn);
+	EXPECT_EQ(End, Buffer + 2);
+	EXPECT_EQ(Probe.Count, 12);
+
+	// Structs: the type's name and native operations.
+	const UScriptStruct* ScriptStruct = StaticStruct<FSignatureProbe>();
+	const UField* Field = ScriptStruct;
+	EXPECT_EQ(Field->GetAuthoredName(), u"SignatureProbe");
+	EXPECT_EQ(ScriptStruct->GetFName(), FName(u"SignatureProbe"));
+	const UScriptStruct::ICppStructOps* Operations = ScriptStruct->GetCppStructOps();
+	ASSERT_NE(Operations, nullptr);
+	EXPECT_FALSE(Operations->HasExportTextItem());
+	EXPECT_FALSE(Operations->HasImportTextItem());
+
+	// Objects: class lookup, creation through the class's constructor, path names and class tests.
+	EXPECT_TRUE(FPackageName::IsShortPackageName(FString(u"SignatureObject")));
+	UClass* Class = UClass::TryFindTypeSlow<UClass>(FString(u"SignatureObject"));
+	ASSERT_EQ(Class, StaticClass<USignatureObject>());
+	EXPECT_EQ(StaticFindFirstObject(UClass::StaticClass(), FString(u"/Script/OstrelleSignatureTests.SignatureObject")), Class);
+	const FClassConstructor Constructor = Class->GetClassConstructor();
+	EXPECT_NE(Constructor, nullptr);
+	UPackage* Transient = GetTransientPackage();
+	UObject* Object = StaticAllocateObject(Class, Transient, FName(u"SignatureObjectInstance"));
+	ASSERT_NE(Object, nullptr);
+	const UObjectBaseUtility* Utility = Object;
+	EXPECT_EQ(Utility->GetPathName(), u"/Transient.SignatureObjectInstance");
+	EXPECT_TRUE(Object->GetClass()->IsChildOf(StaticClass<USignatureObject>()));
+	EXPECT_EQ(static_cast<USignatureObject*>(Object)->Level, 2);
+	DestroyObject(Object);
+}
