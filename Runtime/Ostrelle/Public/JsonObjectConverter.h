@@ -1,4 +1,5 @@
-// FJsonObjectConverter: converts reflected structs and objects to JSON values, JSON objects and JSON text.
+// FJsonObjectConverter: converts reflected structs and objects to JSON values, JSON objects and JSON text,
+// and writes JSON into reflected structs and objects.
 //
 // A class of static functions without state; every call is synchronous on the caller's thread, and the
 // caller keeps the reflected data unchanged during the call. Struct data is addressed by a descriptor
@@ -15,6 +16,15 @@
 //
 // Display text from JSON (GetTextFromObject, GetTextFromField, ParseTextArgumentsFromJson) reads the
 // current culture at each call, so a culture change between two calls shows in the second result.
+//
+// Import writes into the caller's memory in place and only reads the JSON it is given. A member is
+// imported when IncludeFlags is 0 or matches it and ExcludeFlags does not (an ExcludeFlags of 0 excludes
+// nothing); JSON fields find members by name without regard to ASCII case, and members without a field
+// (or with a null one) keep their values, so importing merges into data already there. With bStrict a
+// missing field fails, and a static array needs exactly its number of elements. On failure the members
+// written before it keep their new values; LogJson gets one Error line per level, and OutFailureText
+// (when not null) a localized reason of one line per level, outermost first. A success leaves
+// OutFailureText alone. Data nested deeper than 1,000 levels fails instead of exhausting the stack.
 #pragma once
 
 #include "Containers/Map.h"
@@ -69,6 +79,27 @@ public:
 	// with the default masks and itself as the callback at every deeper level; no "_ClassName" field.
 	// Empty for anything else, which the built-in rules then handle.
 	static TSharedPtr<FJsonValue> ObjectJsonCallback(FProperty* Property, const void* Value);
+
+	// Imports the object's fields into the struct (or, for a class, the object) at StructData. An
+	// FJsonObjectWrapper takes a copy of the object's field map as its parsed object instead.
+	static bool JsonObjectToUStruct(const TSharedRef<FJsonObject>& JsonObject, const UStruct* StructType, void* StructData, int64 IncludeFlags = 0,
+		int64 ExcludeFlags = 0, bool bStrict = false, FText* OutFailureText = nullptr, const ImportValueCallback* ImportCallback = nullptr);
+
+	// JsonObjectToUStruct on a field map.
+	static bool JsonAttributesToUStruct(const TMap<FString, TSharedPtr<FJsonValue>>& Attributes, const UStruct* StructType, void* StructData,
+		int64 IncludeFlags = 0, int64 ExcludeFlags = 0, bool bStrict = false, FText* OutFailureText = nullptr,
+		const ImportValueCallback* ImportCallback = nullptr);
+
+	// Imports one value into the property's value at Value (element 0 of a static array, which takes a
+	// JSON array of its elements). Objects it creates go to the transient package.
+	static bool JsonValueToUProperty(const TSharedPtr<FJsonValue>& JsonValue, FProperty* Property, void* Value, int64 IncludeFlags = 0,
+		int64 ExcludeFlags = 0, bool bStrict = false, FText* OutFailureText = nullptr, const ImportValueCallback* ImportCallback = nullptr);
+
+	// Parses JsonString and imports the object it holds as JsonObjectToUStruct does. Text that does not
+	// parse, or whose root is not an object, changes nothing and fails with an Error line and the
+	// reader's message (with its line and character) as the reason.
+	static bool JsonObjectStringToUStruct(const FString& JsonString, const UStruct* StructType, void* StructData, int64 IncludeFlags = 0,
+		int64 ExcludeFlags = 0, bool bStrict = false, FText* OutFailureText = nullptr, const ImportValueCallback* ImportCallback = nullptr);
 
 	// Bound from load time on: writes a struct member whose type is named DateTime as its ISO 8601
 	// string; empty (built-in rules) for everything else. Pass its address as ExportCallback.
