@@ -280,6 +280,8 @@ TEST(JsonObjectConverterImport, EveryScalarKindAgainstEveryJsonType)
 		{u"NameValue", "3", true, "\"3\""},
 		{u"NameValue", "null", true, "\"None\""},
 		{u"TextValue", "\"Shown\"", true, "\"Shown\""},
+		{u"TextValue", "{\"fr\": \"Salut\", \"en\": \"Hi\"}", true, "\"Hi\""},
+		{u"TextValue", "{\"fr\": \"Salut\"}", false, "\"\""},
 		{u"TextValue", "3", false, "\"\""},
 		{u"TextValue", "true", false, "\"\""},
 		{u"TextValue", "null", false, "\"\""},
@@ -623,6 +625,8 @@ TEST(JsonObjectConverterImport, ScalarFailuresLogAndGiveTheirReasons)
 			"Unable to import enum EImportColor from numeric value Blue for property ByteEnumValue"},
 		{R"({"TextValue": 3})", "JsonValueToUProperty - Unable to import JSON value that is neither string nor object into Text property TextValue",
 			"Unable to import JSON value that is neither string nor object into Text property TextValue"},
+		{R"({"TextValue": {"fr": "Salut"}})", "JsonValueToUProperty - Unable to import JSON object with invalid keys into Text property TextValue",
+			"Unable to import JSON object with invalid keys into Text property TextValue"},
 		{R"({"NameValue": "\"unterminated"})", "JsonValueToUProperty - Unable to import JSON string into property NameValue",
 			"Unable to import JSON string into property NameValue"},
 	};

@@ -418,7 +418,7 @@ namespace
 			if (JsonValue.Type == EJson::Object)
 			{
 				TSharedPtr<FJsonObject> CultureObject = JsonValue.AsObject();
-				if (CultureObject)
+				if (!CultureObject)
 				{
 					CultureObject = MakeShared<FJsonObject>();
 				}
