@@ -555,3 +555,45 @@ TEST(PropertyText, NativeStructOperationsAreAnnouncedByCapabilities)
 	EXPECT_FALSE(Point->IsPlainOldData());
 	EXPECT_FALSE(Point->HasSerializer());
 }
+
+TEST(PropertyText, AStructsOwnTextIsQuotedInsideALargerText)
+{
+	const FProperty* Fixture = StaticStruct<FTextHolder>()->FindPropertyByName(FName(u"Fixture"));
+	FTextHolder Value;
+	const FTextHolder Default;
+	Value.Fixture.Code.Code = 0xBEEF;
+	FString Text;
+	Fixture->ExportTextItem(Text, Fixture->GetValueAddress(&Value), Fixture->GetValueAddress(&Default), nullptr, 0);
+	EXPECT_EQ(Text, FString(u"(Code=\"#BEEF\")"));
+
+	struct FRow
+	{
+		const char16_t* Text;
+		uint32 Code; // 0: refused
+		const char16_t* Problem;
+	};
+	const FRow Rows[] = {
+		{u"(Code=\"#BEEF\")", 0xBEEF, nullptr},
+		{u"(Code=#BEEF)", 0xBEEF, nullptr},
+		{u"(Code=\"#BEEF x\")", 0, u"left part of the quoted text unread at \"\"#BEEF x\")\""},
+		{u"(Code=\"FF\")", 0, u"own text import refused the text at \"\"FF\")\""},
+		{u"(Code=\"#BEEF)", 0, u"unterminated quoted string"},
+	};
+	for (const FRow& Row : Rows)
+	{
+		SCOPED_TRACE(FString(Row.Text).ToUtf8());
+		FTextHolder Imported;
+		FRecordingDevice Device;
+		const char16_t* End = Fixture->ImportText(Row.Text, Fixture->GetValueAddress(&Imported), 0, nullptr, &Device);
+		if (Row.Problem == nullptr)
+		{
+			ASSERT_NE(End, nullptr);
+			EXPECT_EQ(*End, u'\0');
+			EXPECT_EQ(Imported.Fixture.Code.Code, Row.Code);
+			continue;
+		}
+		EXPECT_EQ(End, nullptr);
+		ASSERT_EQ(Device.Messages.Num(), 1);
+		EXPECT_TRUE(Device.Messages[0].Contains(Row.Problem)) << Device.Messages[0].ToUtf8();
+	}
+}

@@ -87,6 +87,29 @@ namespace
 		Out.AppendChar(u')');
 	}
 
+	// True for a struct that writes its own text (its native export).
+	bool AppendsNativeText(const FProperty* Property)
+	{
+		return Property->GetKind() == EPropertyKind::Struct
+			&& static_cast<const FStructProperty*>(Property)->GetStruct()->GetCppStructOps()->HasExportTextItem();
+	}
+
+	// A value inside a larger text (a struct member, a container element). A struct's own text cannot
+	// be told apart from the text around it, since only the type knows where it ends (some take all the
+	// rest), so it is quoted unless it is a plain word; import hands the quoted content back to the type.
+	void AppendNestedValue(FString& Out, const FProperty* Property, const void* Value, const void* Default, UObject* Parent, uint32 PortFlags,
+		UObject* ExportRootScope)
+	{
+		if (!AppendsNativeText(Property))
+		{
+			Property->ExportTextItem(Out, Value, Default, Parent, PortFlags, ExportRootScope);
+			return;
+		}
+		FString Text;
+		Property->ExportTextItem(Text, Value, Default, Parent, PortFlags, ExportRootScope);
+		PropertyTextSyntax::AppendWord(Out, Text.View());
+	}
+
 	void AppendStruct(FString& Out, const FStructProperty* Property, const void* Value, const void* Default, UObject* Parent, uint32 PortFlags,
 		UObject* ExportRootScope)
 	{
@@ -121,7 +144,7 @@ namespace
 			Out.AppendChar(u'=');
 			if (Member->GetArrayDim() == 1)
 			{
-				Member->ExportTextItem(Out, MemberValue, MemberDefault, Parent, PortFlags, ExportRootScope);
+				AppendNestedValue(Out, Member, MemberValue, MemberDefault, Parent, PortFlags, ExportRootScope);
 				continue;
 			}
 			Out.AppendChar(u'(');
@@ -131,7 +154,7 @@ namespace
 				{
 					Out.AppendChar(u',');
 				}
-				Member->ExportTextItem(Out, Member->GetValueAddress(Value, Index),
+				AppendNestedValue(Out, Member, Member->GetValueAddress(Value, Index),
 					MemberDefault != nullptr ? Member->GetValueAddress(Default, Index) : nullptr, Parent, PortFlags, ExportRootScope);
 			}
 			Out.AppendChar(u')');
@@ -204,14 +227,16 @@ void FProperty::ExportTextItem(FString& ValueText, const void* PropertyValue, co
 		const FProperty* Inner = static_cast<const FArrayProperty*>(this)->GetInner();
 		FScriptArrayHelper Array(static_cast<const FArrayProperty*>(this), PropertyValue);
 		AppendSlots(ValueText, Array.Num(), [](int32) { return true; },
-			[&](int32 Index) { Inner->ExportTextItem(ValueText, Array.GetElementPtr(Index), nullptr, Parent, PortFlags, ExportRootScope); });
+			[&](int32 Index) { AppendNestedValue(ValueText, Inner, Array.GetElementPtr(Index), nullptr, Parent, PortFlags, ExportRootScope); });
 		break;
 	}
 	case EPropertyKind::Set:
 	{
 		FScriptSetHelper Set(static_cast<const FSetProperty*>(this), PropertyValue);
 		AppendSlots(ValueText, Set.GetMaxIndex(), [&](int32 Index) { return Set.IsValidIndex(Index); },
-			[&](int32 Index) { Set.GetElementProperty()->ExportTextItem(ValueText, Set.GetElementPtr(Index), nullptr, Parent, PortFlags, ExportRootScope); });
+			[&](int32 Index) {
+				AppendNestedValue(ValueText, Set.GetElementProperty(), Set.GetElementPtr(Index), nullptr, Parent, PortFlags, ExportRootScope);
+			});
 		break;
 	}
 	case EPropertyKind::Map:
@@ -219,9 +244,9 @@ void FProperty::ExportTextItem(FString& ValueText, const void* PropertyValue, co
 		FScriptMapHelper Map(static_cast<const FMapProperty*>(this), PropertyValue);
 		AppendSlots(ValueText, Map.GetMaxIndex(), [&](int32 Index) { return Map.IsValidIndex(Index); },
 			[&](int32 Index) {
-				Map.GetKeyProperty()->ExportTextItem(ValueText, Map.GetKeyPtr(Index), nullptr, Parent, PortFlags, ExportRootScope);
+				AppendNestedValue(ValueText, Map.GetKeyProperty(), Map.GetKeyPtr(Index), nullptr, Parent, PortFlags, ExportRootScope);
 				ValueText.AppendChar(u'=');
-				Map.GetValueProperty()->ExportTextItem(ValueText, Map.GetValuePtr(Index), nullptr, Parent, PortFlags, ExportRootScope);
+				AppendNestedValue(ValueText, Map.GetValueProperty(), Map.GetValuePtr(Index), nullptr, Parent, PortFlags, ExportRootScope);
 			});
 		break;
 	}

@@ -70,13 +70,16 @@ namespace
 			return true;
 		}
 
-		bool ImportNonNumeric(const FProperty* Property, void* Value, bool bWhole);
+		bool ImportNonNumeric(const FProperty* Property, void* Value, bool bTopLevel);
 		bool ImportBool(const FBoolProperty* Property, void* Value);
 		bool ImportNumber(const FNumericProperty* Property, void* Value, const UEnum* Enum);
 		bool ImportArray(const FArrayProperty* Property, void* Value);
 		bool ImportSet(const FSetProperty* Property, void* Value);
 		bool ImportMap(const FMapProperty* Property, void* Value);
-		bool ImportStruct(const FStructProperty* Property, void* Value);
+		bool ImportStruct(const FStructProperty* Property, void* Value, bool bTopLevel);
+		// A struct's own text import, given the text at the cursor, or, inside a larger text, the
+		// content of the quoted string there (which it must read to its end).
+		bool ImportNativeStruct(UScriptStruct::ICppStructOps* Ops, void* Value, bool bTopLevel);
 		bool ImportMembers(const UScriptStruct* Struct, void* Value);
 		bool ImportObject(const FObjectProperty* Property, void* Value, bool bWhole);
 		// Reads "(Element,Element,...)", calling ImportElement for each one.
@@ -219,7 +222,6 @@ namespace
 			return Fail(u"values are nested too deeply");
 		}
 		++Depth;
-		const bool bWhole = bTopLevel && (PortFlags & EPortFlags::StandaloneText) != 0;
 		bool bImported = false;
 		if (const FNumericProperty* Numeric = CastField<FNumericProperty>(Property))
 		{
@@ -227,14 +229,15 @@ namespace
 		}
 		else
 		{
-			bImported = ImportNonNumeric(Property, Value, bWhole);
+			bImported = ImportNonNumeric(Property, Value, bTopLevel);
 		}
 		--Depth;
 		return bImported;
 	}
 
-	bool FTextImporter::ImportNonNumeric(const FProperty* Property, void* Value, bool bWhole)
+	bool FTextImporter::ImportNonNumeric(const FProperty* Property, void* Value, bool bTopLevel)
 	{
+		const bool bWhole = bTopLevel && (PortFlags & EPortFlags::StandaloneText) != 0;
 		bool bImported = false;
 		switch (Property->GetKind())
 		{
@@ -266,7 +269,7 @@ namespace
 			bImported = ImportMap(static_cast<const FMapProperty*>(Property), Value);
 			break;
 		case EPropertyKind::Struct:
-			bImported = ImportStruct(static_cast<const FStructProperty*>(Property), Value);
+			bImported = ImportStruct(static_cast<const FStructProperty*>(Property), Value, bTopLevel);
 			break;
 		case EPropertyKind::Object:
 			bImported = ImportObject(static_cast<const FObjectProperty*>(Property), Value, bWhole);
@@ -420,21 +423,39 @@ namespace
 		return bImported;
 	}
 
-	bool FTextImporter::ImportStruct(const FStructProperty* Property, void* Value)
+	bool FTextImporter::ImportStruct(const FStructProperty* Property, void* Value, bool bTopLevel)
 	{
 		const UScriptStruct* Struct = Property->GetStruct();
 		UScriptStruct::ICppStructOps* Ops = Struct->GetCppStructOps();
-		if (!Ops->HasImportTextItem())
-		{
-			return ImportMembers(Struct, Value);
-		}
+		return Ops->HasImportTextItem() ? ImportNativeStruct(Ops, Value, bTopLevel) : ImportMembers(Struct, Value);
+	}
+
+	bool FTextImporter::ImportNativeStruct(UScriptStruct::ICppStructOps* Ops, void* Value, bool bTopLevel)
+	{
 		SkipWhitespace();
-		const char16_t* Position = Cursor;
-		if (!Ops->ImportTextItem(Position, Value, static_cast<int32>(PortFlags), Owner, ErrorDevice))
+		if (bTopLevel || *Cursor != u'"')
 		{
-			return Fail(u"the struct's own text import refused the text");
+			const char16_t* Position = Cursor;
+			if (!Ops->ImportTextItem(Position, Value, static_cast<int32>(PortFlags), Owner, ErrorDevice))
+			{
+				return Fail(u"the struct's own text import refused the text");
+			}
+			Cursor = Position;
+			return true;
 		}
-		Cursor = Position;
+		const char16_t* QuoteStart = Cursor;
+		FString Text;
+		if (!ReadQuoted(Text))
+		{
+			return false;
+		}
+		const char16_t* Position = Text.GetChars();
+		const bool bImported = Ops->ImportTextItem(Position, Value, static_cast<int32>(PortFlags), Owner, ErrorDevice);
+		if (!bImported || Position != Text.GetChars() + Text.Len())
+		{
+			Cursor = QuoteStart;
+			return Fail(bImported ? u"the struct's own text import left part of the quoted text unread" : u"the struct's own text import refused the text");
+		}
 		return true;
 	}
 

@@ -19,7 +19,10 @@
 //   array, set  (Element,Element,...), () when empty
 //   map         (Key=Value,Key=Value,...)
 //   struct      (Member=Value,...) in walk order; a static-array member as (Value,Value,...); import
-//               takes members in any order (matched without regard to case) and leaves the rest alone
+//               takes members in any order (matched without regard to case) and leaves the rest alone.
+//               A struct with its own text export and import is written in its own text; inside a
+//               larger text (a member, an element) that text is quoted unless it is a plain word, and
+//               import hands the quoted content to the struct, which must read all of it
 //   object      the object's path name (/Script/Game.Thing), None for null
 // Import skips white space around every token. Without EPortFlags::StandaloneText an unquoted word
 // stops at white space or at one of , ( ) = " ; with it, a top-level unquoted word runs to the end.

@@ -12,9 +12,15 @@
 //   void PostScriptConstruct()
 //   bool Identical(const T* Other, uint32 PortFlags) const, else operator==
 //   uint32 GetTypeHash(const T&) (found by argument-dependent lookup)
+//   bool FindInnerPropertyInstance(FName Name, const FProperty*& OutProperty, const void*& OutData) const
+//   void GetPreloadDependencies(TArray<UObject*>& OutDependencies)
+// Detection sees every conversion a type allows: a type with an implicit conversion to bool compares
+// and hashes as that bool, so a type that converts to bool makes the conversion explicit.
 // A type changes a default by specialising TStructOpsTraits<T>, deriving from TStructOpsTraitsDefaults<T>
 // and redeclaring the member (for example `static constexpr bool WithZeroConstructor = true;` for a type
-// whose all-zero bytes are its default value).
+// whose all-zero bytes are its default value). The operations that need services this layer does not
+// carry (structured archives, reference collection, property tags, network state) are never detected;
+// a type that provides one says so in its traits.
 #pragma once
 
 #include <concepts>
@@ -27,6 +33,12 @@
 
 class FArchive;
 class FOutputDevice;
+// Services of the engine that this layer names but does not carry; the struct operations that take
+// them exist so that every operations object has the same shape.
+class FStructuredArchive;
+class FReferenceCollector;
+class FPropertyTag;
+class FNetDeltaSerializeState;
 
 enum class EStructOpsCapabilities : uint32
 {
@@ -47,6 +59,12 @@ enum class EStructOpsCapabilities : uint32
 	PostScriptConstruct = 0x200,
 	GetTypeHash = 0x400,
 	FindInnerPropertyInstance = 0x800,
+	StructuredSerializer = 0x1000,
+	NetSerializer = 0x2000,
+	NetDeltaSerializer = 0x4000,
+	AddStructReferencedObjects = 0x8000,
+	SerializeFromMismatchedTag = 0x10000,
+	StructuredSerializeFromMismatchedTag = 0x20000,
 };
 template<>
 inline constexpr bool bEnableFlagOperators<EStructOpsCapabilities> = true;
@@ -80,6 +98,15 @@ struct TStructOpsTraitsDefaults
 	static constexpr bool WithFindInnerPropertyInstance = requires(const T& Value, FName Name, const FProperty*& OutProperty, const void*& OutData) {
 		{ Value.FindInnerPropertyInstance(Name, OutProperty, OutData) } -> std::convertible_to<bool>;
 	};
+	static constexpr bool WithGetPreloadDependencies = requires(T& Value, TArray<UObject*>& OutDependencies) {
+		Value.GetPreloadDependencies(OutDependencies);
+	};
+	static constexpr bool WithStructuredSerializer = false;
+	static constexpr bool WithNetSerializer = false;
+	static constexpr bool WithNetDeltaSerializer = false;
+	static constexpr bool WithAddStructReferencedObjects = false;
+	static constexpr bool WithSerializeFromMismatchedTag = false;
+	static constexpr bool WithStructuredSerializeFromMismatchedTag = false;
 };
 
 template<class T>
@@ -119,6 +146,12 @@ public:
 		bool HasPostScriptConstruct() const { return HasCapability(EStructOpsCapabilities::PostScriptConstruct); }
 		bool HasGetTypeHash() const { return HasCapability(EStructOpsCapabilities::GetTypeHash); }
 		bool HasFindInnerPropertyInstance() const { return HasCapability(EStructOpsCapabilities::FindInnerPropertyInstance); }
+		bool HasStructuredSerializer() const { return HasCapability(EStructOpsCapabilities::StructuredSerializer); }
+		bool HasNetSerializer() const { return HasCapability(EStructOpsCapabilities::NetSerializer); }
+		bool HasNetDeltaSerializer() const { return HasCapability(EStructOpsCapabilities::NetDeltaSerializer); }
+		bool HasAddStructReferencedObjects() const { return HasCapability(EStructOpsCapabilities::AddStructReferencedObjects); }
+		bool HasSerializeFromMismatchedTag() const { return HasCapability(EStructOpsCapabilities::SerializeFromMismatchedTag); }
+		bool HasStructuredSerializeFromMismatchedTag() const { return HasCapability(EStructOpsCapabilities::StructuredSerializeFromMismatchedTag); }
 
 		// Property flags the type implies for every member of its type (none unless a type says so).
 		virtual EPropertyFlags GetComputedPropertyFlags() const { return EPropertyFlags::None; }
@@ -140,8 +173,23 @@ public:
 		virtual void PostSerialize(const FArchive& Archive, void* Data) = 0;
 		virtual bool Serialize(FArchive& Archive, void* Data) = 0;
 		virtual void PostScriptConstruct(void* Data) = 0;
+		virtual bool Serialize(FStructuredArchive& Slot, void* Data) = 0;
+		// 0 when the type has no hash of its own.
 		virtual uint32 GetStructTypeHash(const void* Data) = 0;
 		virtual bool FindInnerPropertyInstance(FName PropertyName, const void* Data, const FProperty*& OutProperty, const void*& OutData) = 0;
+		// False when the type has no network form; otherwise the result, with bOutSuccess telling
+		// whether the data was complete.
+		virtual bool NetSerialize(FArchive& Archive, bool& bOutSuccess, void* Data) = 0;
+		virtual bool NetDeltaSerialize(FNetDeltaSerializeState& DeltaState, void* Data) = 0;
+		// Appends the objects a value needs loaded before it; nothing for a type without such needs.
+		virtual void GetPreloadDependencies(void* Data, TArray<UObject*>& OutDependencies) = 0;
+		// Reports the objects a value refers to; a function that does nothing for a type that refers
+		// to none.
+		using FAddStructReferencedObjectsFunction = void (*)(void* Data, FReferenceCollector& Collector);
+		virtual FAddStructReferencedObjectsFunction AddStructReferencedObjects() = 0;
+		// Reads a value saved as another type, as Tag describes; false when the type cannot.
+		virtual bool SerializeFromMismatchedTag(const FPropertyTag& Tag, FArchive& Archive, void* Data) = 0;
+		virtual bool StructuredSerializeFromMismatchedTag(const FPropertyTag& Tag, FStructuredArchive& Slot, void* Data) = 0;
 
 	private:
 		int32 Size;
@@ -150,7 +198,9 @@ public:
 	};
 
 	// The operations of C++ type T, per TStructOpsTraits<T>. An operation T does not provide is never
-	// announced; calling it anyway is a broken precondition reported with the trait's name.
+	// announced; calling it anyway is a broken precondition, reported with the trait's name (for example
+	// "TTraits::WithSerializer"), except that the network operations answer false, preload dependencies
+	// add nothing and the type hash is 0.
 	template<class T>
 	class TCppStructOps final : public ICppStructOps
 	{
@@ -178,6 +228,12 @@ public:
 			Result |= TTraits::WithPostScriptConstruct ? E::PostScriptConstruct : E::None;
 			Result |= TTraits::WithGetTypeHash ? E::GetTypeHash : E::None;
 			Result |= TTraits::WithFindInnerPropertyInstance ? E::FindInnerPropertyInstance : E::None;
+			Result |= TTraits::WithStructuredSerializer ? E::StructuredSerializer : E::None;
+			Result |= TTraits::WithNetSerializer ? E::NetSerializer : E::None;
+			Result |= TTraits::WithNetDeltaSerializer ? E::NetDeltaSerializer : E::None;
+			Result |= TTraits::WithAddStructReferencedObjects ? E::AddStructReferencedObjects : E::None;
+			Result |= TTraits::WithSerializeFromMismatchedTag ? E::SerializeFromMismatchedTag : E::None;
+			Result |= TTraits::WithStructuredSerializeFromMismatchedTag ? E::StructuredSerializeFromMismatchedTag : E::None;
 			return Result;
 		}
 
@@ -235,7 +291,8 @@ public:
 			}
 			else
 			{
-				OSTRELLE_CHECK(TTraits::WithIdentical || TTraits::WithIdenticalViaEquality);
+				// Parenthesised, so that the report names the whole condition.
+				OSTRELLE_CHECK((TTraits::WithIdentical || TTraits::WithIdenticalViaEquality));
 				bOutResult = false;
 				return false;
 			}
@@ -245,6 +302,15 @@ public:
 		{
 			if constexpr (TTraits::WithExportTextItem)
 			{
+				// A type's export may replace what its string held; it writes into a string of its own
+				// unless ValueText is still empty.
+				if (!ValueText.IsEmpty())
+				{
+					FString Text;
+					const bool bExported = ExportTextItem(Text, Value, Default, Owner, PortFlags, ExportScope);
+					ValueText.Append(Text);
+					return bExported;
+				}
 				if (Default != nullptr)
 				{
 					return static_cast<const T*>(Value)->ExportTextItem(ValueText, *static_cast<const T*>(Default), Owner, PortFlags, ExportScope);
@@ -310,6 +376,19 @@ public:
 			}
 		}
 
+		bool Serialize(FStructuredArchive& Slot, void* Data) override
+		{
+			if constexpr (TTraits::WithStructuredSerializer)
+			{
+				return static_cast<T*>(Data)->Serialize(Slot);
+			}
+			else
+			{
+				OSTRELLE_CHECK(TTraits::WithStructuredSerializer);
+				return false;
+			}
+		}
+
 		uint32 GetStructTypeHash(const void* Data) override
 		{
 			if constexpr (TTraits::WithGetTypeHash)
@@ -318,7 +397,6 @@ public:
 			}
 			else
 			{
-				OSTRELLE_CHECK(TTraits::WithGetTypeHash);
 				return 0;
 			}
 		}
@@ -332,6 +410,77 @@ public:
 			else
 			{
 				OSTRELLE_CHECK(TTraits::WithFindInnerPropertyInstance);
+				return false;
+			}
+		}
+
+		bool NetSerialize(FArchive& Archive, bool& bOutSuccess, void* Data) override
+		{
+			if constexpr (TTraits::WithNetSerializer)
+			{
+				return static_cast<T*>(Data)->NetSerialize(Archive, bOutSuccess);
+			}
+			else
+			{
+				return false;
+			}
+		}
+
+		bool NetDeltaSerialize(FNetDeltaSerializeState& DeltaState, void* Data) override
+		{
+			if constexpr (TTraits::WithNetDeltaSerializer)
+			{
+				return static_cast<T*>(Data)->NetDeltaSerialize(DeltaState);
+			}
+			else
+			{
+				return false;
+			}
+		}
+
+		void GetPreloadDependencies(void* Data, TArray<UObject*>& OutDependencies) override
+		{
+			if constexpr (TTraits::WithGetPreloadDependencies)
+			{
+				static_cast<T*>(Data)->GetPreloadDependencies(OutDependencies);
+			}
+		}
+
+		FAddStructReferencedObjectsFunction AddStructReferencedObjects() override
+		{
+			if constexpr (TTraits::WithAddStructReferencedObjects)
+			{
+				return [](void* Data, FReferenceCollector& Collector) { static_cast<T*>(Data)->AddStructReferencedObjects(Collector); };
+			}
+			else
+			{
+				OSTRELLE_CHECK(TTraits::WithAddStructReferencedObjects);
+				return [](void*, FReferenceCollector&) {};
+			}
+		}
+
+		bool SerializeFromMismatchedTag(const FPropertyTag& Tag, FArchive& Archive, void* Data) override
+		{
+			if constexpr (TTraits::WithSerializeFromMismatchedTag)
+			{
+				return static_cast<T*>(Data)->SerializeFromMismatchedTag(Tag, Archive);
+			}
+			else
+			{
+				OSTRELLE_CHECK(TTraits::WithSerializeFromMismatchedTag);
+				return false;
+			}
+		}
+
+		bool StructuredSerializeFromMismatchedTag(const FPropertyTag& Tag, FStructuredArchive& Slot, void* Data) override
+		{
+			if constexpr (TTraits::WithStructuredSerializeFromMismatchedTag)
+			{
+				return static_cast<T*>(Data)->StructuredSerializeFromMismatchedTag(Tag, Slot);
+			}
+			else
+			{
+				OSTRELLE_CHECK(TTraits::WithStructuredSerializeFromMismatchedTag);
 				return false;
 			}
 		}
