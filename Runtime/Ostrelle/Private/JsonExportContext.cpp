@@ -2,6 +2,7 @@
 
 #include "Containers/Set.h"
 #include "JsonConversionRules.h"
+#include "JsonLog.h"
 #include "JsonObjectConverter.h"
 #include "Objects/Object.h"
 #include "Properties/ObjectProperty.h"
@@ -19,11 +20,6 @@ namespace
 		return ClassClass;
 	}
 
-	bool HasNestedObjectFlag(const FProperty* Property)
-	{
-		return Property != nullptr && Property->HasAnyPropertyFlags(EPropertyFlags::NestedObject);
-	}
-
 	// Hashes and matches texts, given by address, as JSON field names do: without regard to ASCII case.
 	struct FTextAddressKeyTraits
 	{
@@ -33,8 +29,6 @@ namespace
 
 	// Below this many texts, comparing every pair beats building a set.
 	constexpr int32 PairwiseComparisonLimit = 16;
-
-	thread_local TArray<const UObject*> ObjectsBeingExported;
 }
 
 FString StandardizeCaseOf(std::u16string_view Name)
@@ -81,9 +75,10 @@ bool HasTextsEqualUpToCase(const FString* const* Texts, int32 Count)
 	return false;
 }
 
-TArray<const UObject*>& GetObjectsBeingExported()
+bool IsNestedObjectReference(const FProperty* Property, const FProperty* ContainerProperty)
 {
-	return ObjectsBeingExported;
+	return Property->HasAnyPropertyFlags(EPropertyFlags::NestedObject)
+		|| (ContainerProperty != nullptr && ContainerProperty->HasAnyPropertyFlags(EPropertyFlags::NestedObject));
 }
 
 FStructExportPlan::FStructExportPlan(const UStruct* InStruct, int64 InIncludeFlags, int64 ExcludeFlags)
@@ -107,7 +102,8 @@ FStructExportPlan::FStructExportPlan(const UStruct* InStruct, int64 InIncludeFla
 }
 
 FExportContext::FExportContext(int64 InExcludeFlags, const ExportValueCallback* ExportCallback)
-	: ExcludeFlags(JsonExportFlags::EffectiveExcludeFlags(InExcludeFlags))
+	: Nesting(FExportNesting::ForThisThread())
+	, ExcludeFlags(JsonExportFlags::EffectiveExcludeFlags(InExcludeFlags))
 	, CustomCallback(nullptr)
 	, bWritesIso8601Dates(ExportCallback == &FJsonObjectConverter::ExportCallback_WriteISO8601Dates)
 {
@@ -185,7 +181,7 @@ bool FExportContext::CanFail(FStructExportPlan& Plan)
 		bool bCanFail = false;
 		for (const FExportedMember& Member : Plan.GetMembers())
 		{
-			if (ValueCanFail(Member.Property, Plan.GetIncludeFlags()))
+			if (GetValueFailure(Member.Property, Plan.GetIncludeFlags(), nullptr) != EValueFailure::Never)
 			{
 				bCanFail = true;
 				break;
@@ -201,64 +197,75 @@ bool FExportContext::CanFail(FStructExportPlan& Plan)
 // nor do containers, which leave out the elements that fail. A static array fails with any element, so
 // its answer is its element's. The caller's own callback is never consulted here: a walk with one builds
 // its values and never asks.
-bool FExportContext::ValueCanFail(const FProperty* Property, int64 IncludeFlags)
+FExportContext::EValueFailure FExportContext::GetValueFailure(const FProperty* Property, int64 IncludeFlags, const FProperty* ContainerProperty)
 {
 	switch (Property->GetKind())
 	{
+	case EPropertyKind::Bool:
+	case EPropertyKind::Int8:
+	case EPropertyKind::Int16:
+	case EPropertyKind::Int32:
+	case EPropertyKind::Int64:
+	case EPropertyKind::UInt8:
+	case EPropertyKind::UInt16:
+	case EPropertyKind::UInt32:
+	case EPropertyKind::UInt64:
+	case EPropertyKind::Float:
+	case EPropertyKind::Double:
+	case EPropertyKind::Enum:
+	case EPropertyKind::String:
+	case EPropertyKind::Name:
+	case EPropertyKind::Text:
+	case EPropertyKind::Array:
+	case EPropertyKind::Set:
+	case EPropertyKind::Map:
+		return EValueFailure::Never;
 	case EPropertyKind::Struct:
-	{
-		if (bWritesIso8601Dates && JsonConversion::IsDateTimeProperty(Property))
-		{
-			return false;
-		}
-		const UScriptStruct* Struct = static_cast<const FStructProperty*>(Property)->GetStruct();
-		if (Struct == JsonConversion::GetWrapperStruct())
-		{
-			return false;
-		}
-		if (Struct->GetCppStructOps()->HasExportTextItem())
-		{
-			return true;
-		}
-		return CanFail(GetPlan(Struct, JsonConversion::ElementIncludeFlags(IncludeFlags)));
-	}
+		return GetStructFailure(static_cast<const FStructProperty*>(Property), IncludeFlags);
 	case EPropertyKind::Object:
-		// The referenced object's class is only known from the data.
-		return HasNestedObjectFlag(Property);
-	default:
-		return false;
+		return IsNestedObjectReference(Property, ContainerProperty) ? EValueFailure::DependsOnObject : EValueFailure::Never;
 	}
+	OSTRELLE_LOG(LogJson, Fatal, u"UStructToJsonObject - '%s' is of an unknown property kind", Property->GetPathName());
+	return EValueFailure::Never;
 }
 
-FExportContext::EElementFailure FExportContext::GetElementFailure(const FProperty* Property, int64 IncludeFlags, const FProperty* ContainerProperty)
+FExportContext::EValueFailure FExportContext::GetStructFailure(const FStructProperty* Property, int64 IncludeFlags)
 {
-	switch (Property->GetKind())
+	switch (GetStructForm(Property))
 	{
-	case EPropertyKind::Struct:
-	{
-		const UScriptStruct* Struct = static_cast<const FStructProperty*>(Property)->GetStruct();
-		// A struct written as its own text fails, if at all, before anything of it is written.
-		if (Struct->GetCppStructOps()->HasExportTextItem() && Struct != JsonConversion::GetWrapperStruct())
-		{
-			return EElementFailure::Never;
-		}
-		return ValueCanFail(Property, IncludeFlags) ? EElementFailure::Possible : EElementFailure::Never;
+	case EStructForm::Iso8601Date:
+	case EStructForm::WrappedObject:
+		return EValueFailure::Never;
+	case EStructForm::OwnText:
+		return EValueFailure::BeforeItsFirstEvent;
+	case EStructForm::Members:
+		break;
 	}
-	case EPropertyKind::Object:
-		return HasNestedObjectFlag(Property) || HasNestedObjectFlag(ContainerProperty) ? EElementFailure::DependsOnValue : EElementFailure::Never;
-	default:
-		return EElementFailure::Never;
-	}
+	return CanFail(GetPlan(Property->GetStruct(), JsonConversion::ElementIncludeFlags(IncludeFlags))) ? EValueFailure::AfterItsFirstEvent : EValueFailure::Never;
 }
 
-bool FExportContext::ObjectElementCanFail(const FProperty* Property, const void* Value, int64 IncludeFlags, const FProperty* ContainerProperty)
+bool FExportContext::ObjectCanFailAfterItsFirstEvent(const FProperty* Property, const void* Value, int64 IncludeFlags, const FProperty* ContainerProperty)
 {
 	const UObject* Object = static_cast<const FObjectProperty*>(Property)->GetObjectPropertyValue(Value);
 	const UClass* Class = Object != nullptr ? Object->GetClass() : nullptr;
 	// A reference written as text (null, no class, no flag, or a cycle) never fails.
-	if (Class == nullptr || !(HasNestedObjectFlag(Property) || HasNestedObjectFlag(ContainerProperty)) || ObjectsBeingExported.Contains(Object))
+	if (Class == nullptr || !IsNestedObjectReference(Property, ContainerProperty) || Nesting.IsBeingExported(Object))
 	{
 		return false;
 	}
 	return CanFail(GetPlan(Class, IncludeFlags));
+}
+
+FExportContext::EStructForm FExportContext::GetStructForm(const FStructProperty* Property) const
+{
+	const UScriptStruct* Struct = Property->GetStruct();
+	if (bWritesIso8601Dates && JsonConversion::IsDateTimeStruct(Struct))
+	{
+		return EStructForm::Iso8601Date;
+	}
+	if (Struct == JsonConversion::GetWrapperStruct())
+	{
+		return EStructForm::WrappedObject;
+	}
+	return Struct->GetCppStructOps()->HasExportTextItem() ? EStructForm::OwnText : EStructForm::Members;
 }

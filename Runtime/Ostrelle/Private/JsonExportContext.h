@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "Containers/Array.h"
+#include "JsonExportNesting.h"
 #include "JsonConverterCallbacks.h"
 #include "ReflectionFwd.h"
 #include "Strings/String.h"
@@ -89,22 +90,37 @@ public:
 	// object writes first when bWithClassNameField is set. Only a whole object can express that.
 	bool MembersShareAField(FStructExportPlan& Plan, bool bWithClassNameField);
 
-	// True when the member walk of Plan can end in a failure after some members converted: a member
-	// whose own value can convert to nothing. Containers never fail; a struct with its own text export
-	// can; a nested object can (its class is only known from the data).
-	bool CanFail(FStructExportPlan& Plan);
-
-	// Whether one element of a container (Property, with IncludeFlags for its own members) can fail after
-	// its conversion started: a struct or object value whose member walk can fail. For objects only the
-	// referenced object tells (Value); call ElementCanFail with it when this answers DependsOnValue.
-	enum class EElementFailure : uint8
+	// How a value can fail, judged from its property (IncludeFlags for the members it holds) alone:
+	//   Never              it always converts;
+	//   BeforeItsFirstEvent  it may convert to nothing, but then before anything of it is reported;
+	//   AfterItsFirstEvent   its member walk may fail after some members were reported;
+	//   DependsOnObject      an object reference written as a nested object: only the referenced
+	//                        object's class tells (ObjectCanFailAfterItsFirstEvent).
+	// A value nested too deep fails too, but that failure ends the whole export (FExportNesting), so no
+	// receiver needs to take back what came before it.
+	enum class EValueFailure : uint8
 	{
 		Never,
-		Possible,
-		DependsOnValue,
+		BeforeItsFirstEvent,
+		AfterItsFirstEvent,
+		DependsOnObject,
 	};
-	EElementFailure GetElementFailure(const FProperty* Property, int64 IncludeFlags, const FProperty* ContainerProperty);
-	bool ObjectElementCanFail(const FProperty* Property, const void* Value, int64 IncludeFlags, const FProperty* ContainerProperty);
+	EValueFailure GetValueFailure(const FProperty* Property, int64 IncludeFlags, const FProperty* ContainerProperty);
+	// For a value whose failure DependsOnObject: whether the object held at Value can fail after its
+	// first event.
+	bool ObjectCanFailAfterItsFirstEvent(const FProperty* Property, const void* Value, int64 IncludeFlags, const FProperty* ContainerProperty);
+
+	// How the struct rule writes a value of Property: as an ISO 8601 date (only under
+	// ExportCallback_WriteISO8601Dates), as the JSON object a wrapper holds, as the struct's own text
+	// export, or as an object of its members.
+	enum class EStructForm : uint8
+	{
+		Iso8601Date,
+		WrappedObject,
+		OwnText,
+		Members,
+	};
+	EStructForm GetStructForm(const FStructProperty* Property) const;
 
 	// What UEnum::GetAuthoredNameStringByValue gives, from names made once per enum and call.
 	const FString& GetEnumName(const UEnum* Enum, int64 Value);
@@ -113,9 +129,15 @@ public:
 	// its keys' texts and truncates back to where it started.
 	TArray<const FString*>& GetMapKeyTexts() { return MapKeyTexts; }
 
-private:
-	bool ValueCanFail(const FProperty* Property, int64 IncludeFlags);
+	// The depth and object chain of the exports on this thread.
+	FExportNesting& GetNesting() const { return Nesting; }
 
+private:
+	// True when the member walk of Plan can end in a failure after some members were reported.
+	bool CanFail(FStructExportPlan& Plan);
+	EValueFailure GetStructFailure(const FStructProperty* Property, int64 IncludeFlags);
+
+	FExportNesting& Nesting;
 	int64 ExcludeFlags;
 	const ExportValueCallback* CustomCallback;
 	bool bWritesIso8601Dates;
@@ -132,5 +154,6 @@ private:
 	const FString NoEnumName;
 };
 
-// The objects whose members are being exported on this thread, outermost first, for cycle detection.
-TArray<const UObject*>& GetObjectsBeingExported();
+// True when a reference held by Property, an element of ContainerProperty (or null), is written as a
+// nested object rather than as its text: the property or its container carries the nested-object flag.
+bool IsNestedObjectReference(const FProperty* Property, const FProperty* ContainerProperty);

@@ -68,43 +68,31 @@ namespace JsonExportWalk
 	{
 		switch (KeyProperty->GetKind())
 		{
+		case EPropertyKind::Bool:
+		case EPropertyKind::Int8:
+		case EPropertyKind::Int16:
+		case EPropertyKind::Int32:
+		case EPropertyKind::Int64:
+		case EPropertyKind::UInt8:
+		case EPropertyKind::UInt16:
+		case EPropertyKind::UInt32:
+		case EPropertyKind::UInt64:
+		case EPropertyKind::Float:
+		case EPropertyKind::Double:
+		case EPropertyKind::Enum:
+		case EPropertyKind::String:
+		case EPropertyKind::Name:
+		case EPropertyKind::Text:
+			return KeyProperty->GetArrayDim() == 1;
 		case EPropertyKind::Array:
 		case EPropertyKind::Set:
 		case EPropertyKind::Map:
 		case EPropertyKind::Struct:
 		case EPropertyKind::Object:
-			return false;
-		default:
-			return KeyProperty->GetArrayDim() == 1;
+			break;
 		}
+		return false;
 	}
-
-	// Keeps the object whose members a struct walk visits (the walk of a class) on the chain of objects
-	// being exported, so that a reference back to it is a cycle.
-	class FObjectExportScope
-	{
-	public:
-		explicit FObjectExportScope(const UObject* InObject)
-			: Object(InObject)
-		{
-			if (Object != nullptr)
-			{
-				GetObjectsBeingExported().Add(Object);
-			}
-		}
-		~FObjectExportScope()
-		{
-			if (Object != nullptr)
-			{
-				GetObjectsBeingExported().Pop();
-			}
-		}
-		FObjectExportScope(const FObjectExportScope&) = delete;
-		FObjectExportScope& operator=(const FObjectExportScope&) = delete;
-
-	private:
-		const UObject* Object;
-	};
 
 	// A member that converts to nothing fails its struct level with this line.
 	inline void LogUnhandledMember(const FProperty* Property)
@@ -150,16 +138,23 @@ namespace JsonExportWalk
 			return ExportStructObject(nullptr, StructType, StructData, IncludeFlags, nullptr);
 		}
 
-		// One struct level's members, each under its key; false after the failing member's line, with the
-		// members before it reported and the later ones not visited.
+		// One struct level's members, each under its key, one level deeper; false after the failing
+		// member's line, with the members before it reported and the later ones not visited. The object
+		// whose members a class walk visits stays on the chain of objects being exported meanwhile.
 		bool ExportMembers(FStructExportPlan& Plan, const void* StructData)
 		{
-			const FObjectExportScope ObjectScope(Plan.IsClass() ? static_cast<const UObject*>(StructData) : nullptr);
+			FExportNesting& Nesting = Context.GetNesting();
+			const FExportNesting::FLevel Level(Nesting);
+			const FExportNesting::FObjectScope ObjectScope(Nesting, Plan.IsClass() ? static_cast<const UObject*>(StructData) : nullptr);
 			for (const FExportedMember& Member : Plan.GetMembers())
 			{
 				if (!ExportProperty(&Member.Key, Member.Property, Member.Property->GetValueAddress(StructData), Plan.GetIncludeFlags(), nullptr))
 				{
-					LogUnhandledMember(Member.Property);
+					// A value nested too deep has written the export's only line.
+					if (!Nesting.HasFailedTooDeep())
+					{
+						LogUnhandledMember(Member.Property);
+					}
 					return false;
 				}
 			}
@@ -173,6 +168,7 @@ namespace JsonExportWalk
 			{
 				return ExportElement(Key, Property, Value, IncludeFlags, ContainerProperty);
 			}
+			const FExportNesting::FLevel Level(Context.GetNesting());
 			Sink.BeginArray(Key);
 			for (int32 Index = 0; Index < Property->GetArrayDim(); ++Index)
 			{
@@ -195,7 +191,7 @@ namespace JsonExportWalk
 		bool ExportObject(const FString* Key, const FObjectProperty* Property, const void* Value, const UObject* Object, const UStruct* StructType,
 			const FString* ClassPathName, int64 IncludeFlags)
 		{
-			if (GetObjectsBeingExported().Contains(Object))
+			if (Context.GetNesting().IsBeingExported(Object))
 			{
 				OSTRELLE_LOG(LogJson, Warning, u"UStructToJsonObject - Reference cycle: '%s' is already being exported; written as a reference",
 					Object->GetPathName());
@@ -209,16 +205,30 @@ namespace JsonExportWalk
 		template<class>
 		friend class TExportWalk;
 
-		using EElementFailure = FExportContext::EElementFailure;
+		using EValueFailure = FExportContext::EValueFailure;
+		using EStructForm = FExportContext::EStructForm;
 
 		// One value (never a whole static array): the caller's callback first, then the rule of its kind.
 		bool ExportElement(const FString* Key, FProperty* Property, const void* Value, int64 IncludeFlags, FProperty* ContainerProperty)
 		{
+			FExportNesting& Nesting = Context.GetNesting();
+			if (Nesting.IsTooDeep())
+			{
+				Nesting.FailTooDeep(Property);
+				return false;
+			}
 			// An empty result hands the value to the built-in rules, as if there were no callback.
 			const ExportValueCallback* Callback = Context.GetCustomCallback();
 			if (Callback != nullptr && Callback->IsBound())
 			{
-				if (TSharedPtr<FJsonValue> Custom = Callback->Execute(Property, Value))
+				TSharedPtr<FJsonValue> Custom = Callback->Execute(Property, Value);
+				// A callback that exported from inside (ObjectJsonCallback does) and went too deep fails the
+				// value, whatever it returned.
+				if (Nesting.HasFailedTooDeep())
+				{
+					return false;
+				}
+				if (Custom)
 				{
 					Sink.PutValue(Key, std::move(Custom));
 					return true;
@@ -258,20 +268,17 @@ namespace JsonExportWalk
 			{
 				FArrayProperty* ArrayProperty = static_cast<FArrayProperty*>(Property);
 				const FScriptArrayHelper Helper(ArrayProperty, Value);
-				ExportElements(Key, Helper, Helper.Num(), ArrayProperty->GetInner(), ArrayProperty, IncludeFlags);
-				return true;
+				return ExportElements(Key, Helper, Helper.Num(), ArrayProperty->GetInner(), ArrayProperty, IncludeFlags);
 			}
 			case EPropertyKind::Set:
 			{
 				// Elements in the set's storage order.
 				FSetProperty* SetProperty = static_cast<FSetProperty*>(Property);
 				const FScriptSetHelper Helper(SetProperty, Value);
-				ExportElements(Key, Helper, Helper.GetMaxIndex(), SetProperty->GetElementProperty(), SetProperty, IncludeFlags);
-				return true;
+				return ExportElements(Key, Helper, Helper.GetMaxIndex(), SetProperty->GetElementProperty(), SetProperty, IncludeFlags);
 			}
 			case EPropertyKind::Map:
-				ExportMap(Key, static_cast<FMapProperty*>(Property), Value, IncludeFlags);
-				return true;
+				return ExportMap(Key, static_cast<FMapProperty*>(Property), Value, IncludeFlags);
 			case EPropertyKind::Struct:
 				return ExportStruct(Key, static_cast<const FStructProperty*>(Property), Value, IncludeFlags);
 			case EPropertyKind::Object:
@@ -303,42 +310,49 @@ namespace JsonExportWalk
 		}
 
 		// The elements of an array or set (slots 0 to SlotCount - 1 that hold one, in order) as an array;
-		// an element that converts to nothing is left out, and the container never fails.
+		// an element that converts to nothing is left out, and the container fails only when a value was
+		// nested too deep.
 		template<class FContainerHelper>
-		void ExportElements(const FString* Key, const FContainerHelper& Helper, int32 SlotCount, FProperty* ElementProperty, FProperty* ContainerProperty,
+		bool ExportElements(const FString* Key, const FContainerHelper& Helper, int32 SlotCount, FProperty* ElementProperty, FProperty* ContainerProperty,
 			int64 IncludeFlags)
 		{
+			const FExportNesting::FLevel Level(Context.GetNesting());
 			const int64 ElementFlags = JsonConversion::ElementIncludeFlags(IncludeFlags);
-			const EElementFailure Failure = GetElementFailure(ElementProperty, ElementFlags, ContainerProperty);
+			const EValueFailure Failure = GetElementFailure(ElementProperty, ElementFlags, ContainerProperty);
 			Sink.BeginArray(Key);
 			for (int32 Index = 0; Index < SlotCount; ++Index)
 			{
-				if (Helper.IsValidIndex(Index))
+				if (Helper.IsValidIndex(Index)
+					&& !ExportContainerElement(nullptr, ElementProperty, Helper.GetElementPtr(Index), ElementFlags, ContainerProperty, Failure)
+					&& Context.GetNesting().HasFailedTooDeep())
 				{
-					ExportContainerElement(nullptr, ElementProperty, Helper.GetElementPtr(Index), ElementFlags, ContainerProperty, Failure);
+					Sink.Abandon();
+					return false;
 				}
 			}
 			Sink.EndArray(Key);
+			return true;
 		}
 
-		EElementFailure GetElementFailure(const FProperty* ElementProperty, int64 ElementFlags, const FProperty* ContainerProperty)
+		// How an element of a container can fail; only a receiver that writes as it goes needs to know.
+		EValueFailure GetElementFailure(const FProperty* ElementProperty, int64 ElementFlags, const FProperty* ContainerProperty)
 		{
 			if constexpr (FSink::bWritesAsItGoes)
 			{
-				return Context.GetElementFailure(ElementProperty, ElementFlags, ContainerProperty);
+				return Context.GetValueFailure(ElementProperty, ElementFlags, ContainerProperty);
 			}
-			return EElementFailure::Never;
+			return EValueFailure::Never;
 		}
 
-		// One element, key or map value of a container, as GetElementFailure judged its kind: built first
-		// where it could fail after its first event.
+		// One element, key or map value of a container, as GetElementFailure judged it: built first where
+		// it could fail after its first event.
 		bool ExportContainerElement(const FString* Key, FProperty* Property, const void* Value, int64 ElementFlags, FProperty* ContainerProperty,
-			EElementFailure Failure)
+			EValueFailure Failure)
 		{
 			if constexpr (FSink::bWritesAsItGoes)
 			{
-				if (Failure == EElementFailure::Possible
-					|| (Failure == EElementFailure::DependsOnValue && Context.ObjectElementCanFail(Property, Value, ElementFlags, ContainerProperty)))
+				if (Failure == EValueFailure::AfterItsFirstEvent
+					|| (Failure == EValueFailure::DependsOnObject && Context.ObjectCanFailAfterItsFirstEvent(Property, Value, ElementFlags, ContainerProperty)))
 				{
 					return BuildThenPut(Key, [&](auto& Walk) { return Walk.ExportProperty(nullptr, Property, Value, ElementFlags, ContainerProperty); });
 				}
@@ -348,11 +362,13 @@ namespace JsonExportWalk
 
 		// A map as an object with one field per pair, in storage order. A pair whose key or value converts
 		// to nothing is left out, without a message; keys equal up to ASCII case name one field, which
-		// holds the value of the pair visited later.
-		void ExportMap(const FString* Key, FMapProperty* Property, const void* Value, int64 IncludeFlags)
+		// holds the value of the pair visited later. The map fails only when a value was nested too deep.
+		bool ExportMap(const FString* Key, FMapProperty* Property, const void* Value, int64 IncludeFlags)
 		{
 			const FScriptMapHelper Helper(Property, Value);
 			const int64 PairFlags = JsonConversion::ElementIncludeFlags(IncludeFlags);
+			FExportNesting& Nesting = Context.GetNesting();
+			const FExportNesting::FLevel Level(Nesting);
 			if constexpr (FSink::bWritesAsItGoes)
 			{
 				TArray<const FString*>& KeyTexts = Context.GetMapKeyTexts();
@@ -361,36 +377,46 @@ namespace JsonExportWalk
 				if (!CollectDistinctKeyTexts(Property, Helper, PairFlags, OwnTexts))
 				{
 					KeyTexts.SetNum(FirstText);
-					BuildThenPut(Key, [&](auto& Walk) {
-						Walk.ExportMap(nullptr, Property, Value, IncludeFlags);
-						return true;
-					});
-					return;
+					return !Nesting.HasFailedTooDeep()
+						&& BuildThenPut(Key, [&](auto& Walk) { return Walk.ExportPairs(nullptr, Property, Helper, PairFlags); });
 				}
-				const EElementFailure Failure = GetElementFailure(Property->GetValueProperty(), PairFlags, Property);
+				const EValueFailure Failure = GetElementFailure(Property->GetValueProperty(), PairFlags, Property);
 				Sink.BeginObject(Key);
 				for (int32 Index = 0, Pair = FirstText; Index < Helper.GetMaxIndex(); ++Index)
 				{
-					if (Helper.IsValidIndex(Index))
+					if (Helper.IsValidIndex(Index)
+						&& !ExportContainerElement(KeyTexts[Pair++], Property->GetValueProperty(), Helper.GetValuePtr(Index), PairFlags, Property, Failure)
+						&& Nesting.HasFailedTooDeep())
 					{
-						ExportContainerElement(KeyTexts[Pair++], Property->GetValueProperty(), Helper.GetValuePtr(Index), PairFlags, Property, Failure);
+						KeyTexts.SetNum(FirstText);
+						Sink.Abandon();
+						return false;
 					}
 				}
 				Sink.EndObject(Key);
 				KeyTexts.SetNum(FirstText);
+				return true;
 			}
 			else
 			{
-				Sink.BeginObject(Key);
-				for (int32 Index = 0; Index < Helper.GetMaxIndex(); ++Index)
-				{
-					if (Helper.IsValidIndex(Index))
-					{
-						ExportPair(Property, Helper, Index, PairFlags);
-					}
-				}
-				Sink.EndObject(Key);
+				return ExportPairs(Key, Property, Helper, PairFlags);
 			}
+		}
+
+		// The map's pairs as an object, for a receiver that can take values back.
+		bool ExportPairs(const FString* Key, FMapProperty* Property, const FScriptMapHelper& Helper, int64 PairFlags)
+		{
+			Sink.BeginObject(Key);
+			for (int32 Index = 0; Index < Helper.GetMaxIndex(); ++Index)
+			{
+				if (Helper.IsValidIndex(Index) && !ExportPair(Property, Helper, Index, PairFlags))
+				{
+					Sink.Abandon();
+					return false;
+				}
+			}
+			Sink.EndObject(Key);
+			return true;
 		}
 
 		// The field names of every pair, pushed onto the context's key texts, when the keys are scalars
@@ -413,8 +439,12 @@ namespace JsonExportWalk
 				{
 					continue;
 				}
+				// A scalar key fails only when it is nested too deep.
 				FMapKeyTextSink KeySink;
-				TExportWalk<FMapKeyTextSink>(KeySink, Context).ExportProperty(nullptr, KeyProperty, Helper.GetKeyPtr(Index), PairFlags, Property);
+				if (!TExportWalk<FMapKeyTextSink>(KeySink, Context).ExportProperty(nullptr, KeyProperty, Helper.GetKeyPtr(Index), PairFlags, Property))
+				{
+					return false;
+				}
 				if (KeyFollowsMemberKeyRule(KeyProperty))
 				{
 					OutOwnTexts.Add(StandardizeCaseOf(KeySink.GetText()->View()));
@@ -434,19 +464,25 @@ namespace JsonExportWalk
 		}
 
 		// One pair, for a receiver that can take values back: key converted first, then value, as the rule
-		// orders them.
-		void ExportPair(FMapProperty* Property, const FScriptMapHelper& Helper, int32 SlotIndex, int64 PairFlags)
+		// orders them. False only when a value was nested too deep; a pair that converts to nothing is left
+		// out.
+		bool ExportPair(FMapProperty* Property, const FScriptMapHelper& Helper, int32 SlotIndex, int64 PairFlags)
 		{
 			FProperty* KeyProperty = Property->GetKeyProperty();
 			const void* KeyValue = Helper.GetKeyPtr(SlotIndex);
 			FMapKeyTextSink KeySink;
 			const bool bKeyConverted = TExportWalk<FMapKeyTextSink>(KeySink, Context).ExportProperty(nullptr, KeyProperty, KeyValue, PairFlags, Property);
+			FExportNesting& Nesting = Context.GetNesting();
+			if (Nesting.HasFailedTooDeep())
+			{
+				return false;
+			}
 			FString StandardizedKey;
 			if (bKeyConverted && KeySink.GetText() != nullptr)
 			{
-				ExportProperty(FieldNameOfKey(KeyProperty, *KeySink.GetText(), StandardizedKey), Property->GetValueProperty(), Helper.GetValuePtr(SlotIndex),
-					PairFlags, Property);
-				return;
+				return ExportProperty(FieldNameOfKey(KeyProperty, *KeySink.GetText(), StandardizedKey), Property->GetValueProperty(),
+						   Helper.GetValuePtr(SlotIndex), PairFlags, Property)
+					|| !Nesting.HasFailedTooDeep();
 			}
 			// The key's value has no string form (or the key failed): the value comes first, then the key's
 			// own text form names the field.
@@ -454,7 +490,7 @@ namespace JsonExportWalk
 			if (!TExportWalk<FJsonValueBuilder>(ValueBuilder, Context).ExportProperty(nullptr, Property->GetValueProperty(), Helper.GetValuePtr(SlotIndex), PairFlags, Property)
 				|| !bKeyConverted)
 			{
-				return;
+				return !Nesting.HasFailedTooDeep();
 			}
 			FString KeyText = ExportPropertyText(KeyProperty, KeyValue);
 			if (KeyText.IsEmpty())
@@ -463,35 +499,35 @@ namespace JsonExportWalk
 				KeyText = FString::Printf(u"Unparsed Key %d", SlotIndex);
 			}
 			Sink.PutValue(FieldNameOfKey(KeyProperty, KeyText, StandardizedKey), ValueBuilder.TakeValue());
+			return true;
 		}
 
 		bool ExportStruct(const FString* Key, const FStructProperty* Property, const void* Value, int64 IncludeFlags)
 		{
-			if (Context.WritesIso8601Dates() && JsonConversion::IsDateTimeProperty(Property))
+			UScriptStruct* Struct = Property->GetStruct();
+			switch (Context.GetStructForm(Property))
 			{
+			case EStructForm::Iso8601Date:
 				Sink.PutString(Key, static_cast<const FDateTime*>(Value)->ToIso8601());
 				return true;
-			}
-			UScriptStruct* Struct = Property->GetStruct();
-			// The wrapper is always an object: the fields of the object it holds.
-			if (Struct == JsonConversion::GetWrapperStruct())
-			{
+			case EStructForm::WrappedObject:
+				// The wrapper is always an object: the fields of the object it holds.
 				Sink.PutObjectFields(Key, static_cast<const FJsonObjectWrapper*>(Value)->ParsedObject);
 				return true;
-			}
-			// A struct with its own text export is written as that text. An export that reports failure
-			// gives no value, so the member fails instead of being written as whatever partial text the
-			// export left.
-			UScriptStruct::ICppStructOps* StructOps = Struct->GetCppStructOps();
-			if (StructOps->HasExportTextItem())
+			case EStructForm::OwnText:
 			{
+				// An export that reports failure gives no value, so the member fails instead of being
+				// written as whatever partial text the export left.
 				FString Text;
-				if (!StructOps->ExportTextItem(Text, Value, nullptr, nullptr, 0, nullptr))
+				if (!Struct->GetCppStructOps()->ExportTextItem(Text, Value, nullptr, nullptr, 0, nullptr))
 				{
 					return false;
 				}
 				Sink.PutString(Key, std::move(Text));
 				return true;
+			}
+			case EStructForm::Members:
+				break;
 			}
 			return ExportStructObject(Key, Struct, Value, JsonConversion::ElementIncludeFlags(IncludeFlags), nullptr);
 		}
@@ -529,10 +565,7 @@ namespace JsonExportWalk
 		{
 			const UObject* Object = Property->GetObjectPropertyValue(Value);
 			const UClass* Class = Object != nullptr ? Object->GetClass() : nullptr;
-			const auto HasNestedObjectFlag = [](const FProperty* Candidate) {
-				return Candidate != nullptr && Candidate->HasAnyPropertyFlags(EPropertyFlags::NestedObject);
-			};
-			if (Class == nullptr || !(HasNestedObjectFlag(Property) || HasNestedObjectFlag(ContainerProperty)))
+			if (Class == nullptr || !IsNestedObjectReference(Property, ContainerProperty))
 			{
 				Sink.PutString(Key, ExportPropertyText(Property, Value));
 				return true;

@@ -2,8 +2,8 @@
 //
 // Every entry point runs the walk of JsonExportWalk.h with its own context: the value-returning ones
 // into a value builder, UStructToJsonObjectString straight into the string writer. Nothing is kept
-// between calls except the cached wrapper descriptor and the chain of objects being exported on this
-// thread, which is empty whenever no export is running.
+// between calls except the cached wrapper descriptor and the nesting of the exports on this thread
+// (JsonExportNesting.h), which is empty whenever no export is running.
 #include "JsonObjectConverter.h"
 
 #include "JsonConversionRules.h"
@@ -94,6 +94,8 @@ TSharedPtr<FJsonValue> FJsonObjectConverter::UPropertyToJsonValue(FProperty* Pro
 	const ExportValueCallback* ExportCallback, FProperty* ContainerProperty)
 {
 	FExportContext Context(ExcludeFlags, ExportCallback);
+	// The value stands where a top-level struct's members stand.
+	const FExportNesting::FLevel Level(Context.GetNesting());
 	FJsonValueBuilder Builder;
 	if (!TExportWalk<FJsonValueBuilder>(Builder, Context).ExportProperty(nullptr, Property, Value, IncludeFlags, ContainerProperty))
 	{
