@@ -1,13 +1,14 @@
 // The rules that the export and the import of FJsonObjectConverter share: which struct members a walk
 // converts, which include bits nested levels drop, how deep a walk may nest, the two struct types that
-// both directions treat specially (FJsonObjectWrapper and DateTime) and the field that names the class
-// of a nested object.
+// both directions treat specially (FJsonObjectWrapper and DateTime), the field that names the class of a
+// nested object, and the shape of each property kind's values.
 //
 // The constants are made when the library loads and never change; read them from any thread.
 #pragma once
 
 #include "CoreTypes.h"
 #include "Objects/ObjectFlags.h"
+#include "Properties/Field.h"
 #include "ReflectionFwd.h"
 #include "Strings/Name.h"
 #include "Strings/String.h"
@@ -41,6 +42,19 @@ namespace JsonConversion
 	// value deeper than this fails (after an Error line) instead of exhausting the stack: data reached
 	// through object references can nest as deep as its JSON text, and a class may refer to itself.
 	inline constexpr int32 MaxNestingDepth = 1000;
+
+	// What a value of a property kind is made of, for the questions a walk asks about a kind before it
+	// converts anything (can it fail, can it be a field name). Each rule itself switches over the kind.
+	enum class EValueShape : uint8
+	{
+		// A number, bool, enum, string, name or text: one JSON scalar, converted without a nested walk.
+		Scalar,
+		// An array, set or map: a walk over its elements.
+		Container,
+		Struct,
+		Object,
+	};
+	EValueShape GetValueShape(EPropertyKind Kind);
 
 	// "_ClassName": the field under which a nested object carries the path name of its class; written
 	// first on export, read (and then treated as absent) on import.

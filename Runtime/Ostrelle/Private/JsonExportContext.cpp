@@ -2,7 +2,6 @@
 
 #include "Containers/Set.h"
 #include "JsonConversionRules.h"
-#include "JsonLog.h"
 #include "JsonObjectConverter.h"
 #include "Objects/Object.h"
 #include "Properties/ObjectProperty.h"
@@ -199,34 +198,17 @@ bool FExportContext::CanFail(FStructExportPlan& Plan)
 // its values and never asks.
 FExportContext::EValueFailure FExportContext::GetValueFailure(const FProperty* Property, int64 IncludeFlags, const FProperty* ContainerProperty)
 {
-	switch (Property->GetKind())
+	switch (JsonConversion::GetValueShape(Property->GetKind()))
 	{
-	case EPropertyKind::Bool:
-	case EPropertyKind::Int8:
-	case EPropertyKind::Int16:
-	case EPropertyKind::Int32:
-	case EPropertyKind::Int64:
-	case EPropertyKind::UInt8:
-	case EPropertyKind::UInt16:
-	case EPropertyKind::UInt32:
-	case EPropertyKind::UInt64:
-	case EPropertyKind::Float:
-	case EPropertyKind::Double:
-	case EPropertyKind::Enum:
-	case EPropertyKind::String:
-	case EPropertyKind::Name:
-	case EPropertyKind::Text:
-	case EPropertyKind::Array:
-	case EPropertyKind::Set:
-	case EPropertyKind::Map:
+	case JsonConversion::EValueShape::Scalar:
+	case JsonConversion::EValueShape::Container:
 		return EValueFailure::Never;
-	case EPropertyKind::Struct:
+	case JsonConversion::EValueShape::Struct:
 		return GetStructFailure(static_cast<const FStructProperty*>(Property), IncludeFlags);
-	case EPropertyKind::Object:
-		return IsNestedObjectReference(Property, ContainerProperty) ? EValueFailure::DependsOnObject : EValueFailure::Never;
+	case JsonConversion::EValueShape::Object:
+		break;
 	}
-	OSTRELLE_LOG(LogJson, Fatal, u"UStructToJsonObject - '%s' is of an unknown property kind", Property->GetPathName());
-	return EValueFailure::Never;
+	return IsNestedObjectReference(Property, ContainerProperty) ? EValueFailure::DependsOnObject : EValueFailure::Never;
 }
 
 FExportContext::EValueFailure FExportContext::GetStructFailure(const FStructProperty* Property, int64 IncludeFlags)

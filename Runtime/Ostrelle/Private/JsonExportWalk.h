@@ -66,32 +66,7 @@ namespace JsonExportWalk
 	// Keys whose conversion does nothing but give a text: no member walk, no object, no message.
 	inline bool IsScalarKey(const FProperty* KeyProperty)
 	{
-		switch (KeyProperty->GetKind())
-		{
-		case EPropertyKind::Bool:
-		case EPropertyKind::Int8:
-		case EPropertyKind::Int16:
-		case EPropertyKind::Int32:
-		case EPropertyKind::Int64:
-		case EPropertyKind::UInt8:
-		case EPropertyKind::UInt16:
-		case EPropertyKind::UInt32:
-		case EPropertyKind::UInt64:
-		case EPropertyKind::Float:
-		case EPropertyKind::Double:
-		case EPropertyKind::Enum:
-		case EPropertyKind::String:
-		case EPropertyKind::Name:
-		case EPropertyKind::Text:
-			return KeyProperty->GetArrayDim() == 1;
-		case EPropertyKind::Array:
-		case EPropertyKind::Set:
-		case EPropertyKind::Map:
-		case EPropertyKind::Struct:
-		case EPropertyKind::Object:
-			break;
-		}
-		return false;
+		return JsonConversion::GetValueShape(KeyProperty->GetKind()) == JsonConversion::EValueShape::Scalar && KeyProperty->GetArrayDim() == 1;
 	}
 
 	// A member that converts to nothing fails its struct level with this line.
