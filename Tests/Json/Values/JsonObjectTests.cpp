@@ -96,3 +96,109 @@ TEST(JsonObject, CopiesShareTheirValues)
 	EXPECT_EQ(Copy.Values.Num(), 1);
 	EXPECT_EQ(Copy.Values.FindRef(FString(u"a")), Object->Values.FindRef(FString(u"a")));
 }
+
+TEST(JsonObject, TypedFieldsAreSetAndFoundIgnoringAsciiCase)
+{
+	TSharedRef<FJsonObject> Object = MakeShared<FJsonObject>();
+	const TSharedRef<FJsonObject> Inner = MakeObject({{u"x", Number(1)}});
+	Object->SetNumberField(FString(u"Count"), 3.5);
+	Object->SetBoolField(FString(u"Done"), true);
+	Object->SetArrayField(FString(u"Items"), {Number(1), String(FString(u"two"))});
+	Object->SetObjectField(FString(u"Inner"), Inner);
+	Object->SetObjectField(FString(u"Nothing"), nullptr);
+	EXPECT_EQ(WriteCondensed(Object), R"({"Count":3.5,"Done":true,"Items":[1,"two"],"Inner":{"x":1},"Nothing":null})");
+
+	double Count = 0.0;
+	EXPECT_TRUE(Object->TryGetNumberField(FString(u"COUNT"), Count));
+	EXPECT_EQ(Count, 3.5);
+	bool bDone = false;
+	EXPECT_TRUE(Object->TryGetBoolField(FString(u"done"), bDone));
+	EXPECT_TRUE(bDone);
+	const TArray<FValuePtr>* Items = nullptr;
+	ASSERT_TRUE(Object->TryGetArrayField(FString(u"items"), Items));
+	EXPECT_EQ(Items->Num(), 2);
+	const TSharedPtr<FJsonObject>* Found = nullptr;
+	ASSERT_TRUE(Object->TryGetObjectField(FString(u"INNER"), Found));
+	// The object is shared, not copied.
+	EXPECT_EQ(*Found, TSharedPtr<FJsonObject>(Inner));
+
+	EXPECT_EQ(Object->TryGetField(FString(u"items")), Object->Values.FindRef(FString(u"Items")));
+	EXPECT_FALSE(Object->TryGetField(FString(u"missing")).IsValid());
+	Object->SetField(FString(u"Empty"), nullptr);
+	for (const auto& [Name, bHas] : {std::pair{u"count", true}, std::pair{u"nothing", true}, std::pair{u"empty", false}, std::pair{u"missing", false}})
+	{
+		EXPECT_EQ(Object->HasField(FString(Name)), bHas) << FString(Name).ToUtf8();
+	}
+}
+
+TEST(JsonObject, NumberFieldsConvertAtEachWidthAndLeaveTheOutputAloneOnFailure)
+{
+	const TSharedRef<FJsonObject> Object = MakeObject({{u"Big", Number(300)}, {u"Negative", Number(-1)}, {u"Text", NumberText(u"300")},
+		{u"BadText", NumberText(u"abc")}, {u"Flag", Bool(true)}, {u"List", Array({})}, {u"Null", Null()}});
+	// Every width: the value's own conversion, or false with the output untouched (7 stands for it).
+	auto Read = [&Object]<class NumberType>(const char16_t* Name, NumberType) -> std::string
+	{
+		NumberType Number = 7;
+		const bool bFound = Object->TryGetNumberField(FString(Name), Number);
+		return (bFound ? "true " : "false ") + std::to_string(Number);
+	};
+	struct FCase
+	{
+		const char16_t* Name;
+		std::string Int8, UInt8, Int16, UInt16, Int32, UInt32, Int64, UInt64, Float, Double;
+	};
+	const FCase Cases[] = {
+		{u"big", "false 7", "false 7", "true 300", "true 300", "true 300", "true 300", "true 300", "true 300", "true 300.000000", "true 300.000000"},
+		{u"negative", "true -1", "false 7", "true -1", "false 7", "true -1", "false 7", "true -1", "false 7", "true -1.000000", "true -1.000000"},
+		{u"text", "true 44", "true 44", "true 300", "true 300", "true 300", "true 300", "true 300", "true 300", "true 300.000000", "true 300.000000"},
+		{u"badtext", "false 7", "false 7", "false 7", "false 7", "false 7", "false 7", "false 7", "false 7", "false 7.000000", "false 7.000000"},
+		{u"flag", "true 1", "true 1", "true 1", "true 1", "true 1", "true 1", "true 1", "true 1", "true 1.000000", "true 1.000000"},
+		{u"list", "false 7", "false 7", "false 7", "false 7", "false 7", "false 7", "false 7", "false 7", "false 7.000000", "false 7.000000"},
+		{u"null", "false 7", "false 7", "false 7", "false 7", "false 7", "false 7", "false 7", "false 7", "false 7.000000", "false 7.000000"},
+		{u"missing", "false 7", "false 7", "false 7", "false 7", "false 7", "false 7", "false 7", "false 7", "false 7.000000", "false 7.000000"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(FString(Case.Name).ToUtf8());
+		EXPECT_EQ(Read(Case.Name, int8()), Case.Int8);
+		EXPECT_EQ(Read(Case.Name, uint8()), Case.UInt8);
+		EXPECT_EQ(Read(Case.Name, int16()), Case.Int16);
+		EXPECT_EQ(Read(Case.Name, uint16()), Case.UInt16);
+		EXPECT_EQ(Read(Case.Name, int32()), Case.Int32);
+		EXPECT_EQ(Read(Case.Name, uint32()), Case.UInt32);
+		EXPECT_EQ(Read(Case.Name, int64()), Case.Int64);
+		EXPECT_EQ(Read(Case.Name, uint64()), Case.UInt64);
+		EXPECT_EQ(Read(Case.Name, float()), Case.Float);
+		EXPECT_EQ(Read(Case.Name, double()), Case.Double);
+	}
+}
+
+TEST(JsonObject, BoolArrayAndObjectFieldsOfAnotherKindFailWithTheOutputUntouched)
+{
+	const TSharedRef<FJsonObject> Document = MakeObject({{u"n", Number(0)}, {u"s", String(FString(u"true"))}, {u"a", Array({Number(1)})},
+		{u"o", Object({})}, {u"v", nullptr}});
+	struct FCase
+	{
+		const char16_t* Name;
+		bool bBoolFound;
+		bool bBool;
+		bool bArrayFound;
+		bool bObjectFound;
+	};
+	for (const FCase& Case : {FCase{u"n", true, false, false, false}, FCase{u"s", true, true, false, false}, FCase{u"a", false, true, true, false},
+			 FCase{u"o", false, true, false, true}, FCase{u"v", false, true, false, false}, FCase{u"missing", false, true, false, false}})
+	{
+		SCOPED_TRACE(FString(Case.Name).ToUtf8());
+		bool bValue = true;
+		EXPECT_EQ(Document->TryGetBoolField(FString(Case.Name), bValue), Case.bBoolFound);
+		EXPECT_EQ(bValue, Case.bBool);
+		const TArray<FValuePtr> Untouched;
+		const TArray<FValuePtr>* Array = &Untouched;
+		EXPECT_EQ(Document->TryGetArrayField(FString(Case.Name), Array), Case.bArrayFound);
+		EXPECT_EQ(Array != &Untouched, Case.bArrayFound);
+		const TSharedPtr<FJsonObject> NoObject;
+		const TSharedPtr<FJsonObject>* Found = &NoObject;
+		EXPECT_EQ(Document->TryGetObjectField(FString(Case.Name), Found), Case.bObjectFound);
+		EXPECT_EQ(Found != &NoObject, Case.bObjectFound);
+	}
+}
