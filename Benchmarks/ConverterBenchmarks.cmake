@@ -2,8 +2,15 @@
 # record workload. Built only when both peers are found.
 find_package(nlohmann_json 3 QUIET)
 find_package(boost_json 1.81 QUIET CONFIG)
-if(NOT nlohmann_json_FOUND OR NOT boost_json_FOUND)
-  message(STATUS "nlohmann/json or Boost.JSON not found: ConverterBenchmarks is not built")
+set(MissingPeers "")
+if(NOT nlohmann_json_FOUND)
+  list(APPEND MissingPeers nlohmann-json3-dev)
+endif()
+if(NOT boost_json_FOUND)
+  list(APPEND MissingPeers libboost-json1.81-dev)
+endif()
+if(MissingPeers)
+  ostrelle_optional_part_off(ConverterBenchmarks ${MissingPeers})
   return()
 endif()
 ostrelle_add_benchmark(ConverterBenchmarks

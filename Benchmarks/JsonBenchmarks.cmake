@@ -2,8 +2,15 @@
 # of a parsed document. Built only when both peers are found.
 find_package(nlohmann_json QUIET)
 find_path(OSTRELLE_RAPIDJSON_INCLUDE_DIR rapidjson/document.h)
-if(NOT nlohmann_json_FOUND OR NOT OSTRELLE_RAPIDJSON_INCLUDE_DIR)
-  message(STATUS "nlohmann_json or RapidJSON not found: JsonBenchmarks is not built")
+set(MissingPeers "")
+if(NOT nlohmann_json_FOUND)
+  list(APPEND MissingPeers nlohmann-json3-dev)
+endif()
+if(NOT OSTRELLE_RAPIDJSON_INCLUDE_DIR)
+  list(APPEND MissingPeers rapidjson-dev)
+endif()
+if(MissingPeers)
+  ostrelle_optional_part_off(JsonBenchmarks ${MissingPeers})
   return()
 endif()
 ostrelle_add_benchmark(JsonBenchmarks SOURCES ${CMAKE_CURRENT_LIST_DIR}/JsonBenchmarks.cpp
