@@ -36,6 +36,38 @@ namespace
 		EXPECT_EQ(CondensedText.ToUtf8(), Condensed) << Description;
 	}
 
+	// A layout of its own made of the five primitives alone: two spaces per level of indentation.
+	struct FTwoSpaceJsonPrintPolicy
+	{
+		static void EmitChar(TJsonWriterBuffer<char16_t>& Output, char16_t Character)
+		{
+			Output.Put(Character);
+		}
+
+		static void EmitText(TJsonWriterBuffer<char16_t>& Output, const char16_t* Text, int32 Count)
+		{
+			Output.Put(Text, Count);
+		}
+
+		static void EmitLineBreak(TJsonWriterBuffer<char16_t>& Output)
+		{
+			Output.Put(u'\n');
+		}
+
+		static void EmitTabs(TJsonWriterBuffer<char16_t>& Output, int32 Count)
+		{
+			for (int32 Level = 0; Level < Count; ++Level)
+			{
+				Output.Put(u"  ", 2);
+			}
+		}
+
+		static void EmitSpace(TJsonWriterBuffer<char16_t>& Output)
+		{
+			Output.Put(u' ');
+		}
+	};
+
 	// The condensed text of an array holding the one string Value.
 	FString CondensedStringInArray(const FString& Value)
 	{
@@ -138,6 +170,81 @@ TEST(JsonWriter, LayoutsOfDirectCalls)
 
 // Lines break with and without a comma before them, at depths on both sides of any run of tabs that the
 // writer may copy in one piece.
+// The writer composes every layout from the policy's five primitives; the fused forms of the library's
+// own policies are only faster. So a policy with nothing but the primitives lays out a document of every
+// value kind as the pretty one does, with its own indentation.
+TEST(JsonWriter, PolicyOfPrimitivesOnly)
+{
+	auto WriteEveryKind = [](auto& Writer)
+	{
+		Writer.BeginObject();
+		Writer.PutString(FString(u"text"), FString(u"a\"b\n"));
+		Writer.PutNumber(FString(u"number"), 2.5);
+		Writer.PutBool(FString(u"yes"), true);
+		Writer.PutBool(FString(u"no"), false);
+		Writer.PutNull(FString(u"none"));
+		Writer.PutRawJson(FString(u"raw"), FString(u"1.50"));
+		Writer.PutNumber(FString(u"notANumber"), std::numeric_limits<double>::quiet_NaN());
+		Writer.BeginArray(FString(u"list"));
+		Writer.PutNumber(1);
+		Writer.PutBool(false);
+		Writer.PutNull();
+		Writer.PutString(FString(u"x"));
+		Writer.PutRawJson(FString(u"7"));
+		Writer.BeginArray();
+		Writer.EndArray();
+		Writer.BeginObject();
+		Writer.PutNumber(FString(u"q"), -0.0);
+		Writer.EndObject();
+		Writer.EndArray();
+		Writer.BeginObject(FString(u"nested"));
+		Writer.BeginObject(FString(u""));
+		Writer.EndObject();
+		Writer.EndObject();
+		Writer.EndObject();
+	};
+	FLogCapture Quiet;
+	FString Text;
+	TSharedRef<TJsonStringWriter<FTwoSpaceJsonPrintPolicy>> Writer = TJsonStringWriter<FTwoSpaceJsonPrintPolicy>::Open(&Text, 1);
+	WriteEveryKind(*Writer);
+	EXPECT_TRUE(Writer->Close());
+	const std::string Expected = "{\n"
+								 "    \"text\": \"a\\\"b\\n\",\n"
+								 "    \"number\": 2.5,\n"
+								 "    \"yes\": true,\n"
+								 "    \"no\": false,\n"
+								 "    \"none\": null,\n"
+								 "    \"raw\": 1.50,\n"
+								 "    \"notANumber\": null,\n"
+								 "    \"list\": [ 1, false, null,\n"
+								 "      \"x\",\n"
+								 "      7,\n"
+								 "      [],\n"
+								 "      {\n"
+								 "        \"q\": -0\n"
+								 "      }\n"
+								 "    ],\n"
+								 "    \"nested\":\n"
+								 "    {\n"
+								 "      \"\":\n"
+								 "      {\n"
+								 "      }\n"
+								 "    }\n"
+								 "  }";
+	EXPECT_EQ(Text.ToUtf8(), Expected);
+
+	FString PrettyText;
+	TSharedRef<FPrettyWriter> PrettyWriter = FPrettyWriter::Open(&PrettyText, 1);
+	WriteEveryKind(*PrettyWriter);
+	EXPECT_TRUE(PrettyWriter->Close());
+	std::string PrettyWithSpaces;
+	for (const char Character : PrettyText.ToUtf8())
+	{
+		PrettyWithSpaces += Character == '\t' ? std::string("  ") : std::string(1, Character);
+	}
+	EXPECT_EQ(PrettyWithSpaces, Expected);
+}
+
 TEST(JsonWriter, IndentsAtEveryDepth)
 {
 	for (int32 Depth = 0; Depth <= 40; ++Depth)

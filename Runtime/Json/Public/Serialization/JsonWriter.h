@@ -345,8 +345,24 @@ private:
 	bool bTooLarge = false;
 };
 
-// What both layouts write alike: characters and texts as they are. The policies are visible outside the
-// library because the serializer's writing functions are instantiated for them there.
+// Print policies. A policy is a struct of static functions that write into the writer's output, a
+// TJsonWriterBuffer<CharType>, passed first. Five primitives make a layout, and every policy has them:
+//   EmitChar(Output, Character)      one character
+//   EmitText(Output, Text, Count)    Count characters
+//   EmitLineBreak(Output)            what ends a line (pretty: one LF; condensed: nothing)
+//   EmitTabs(Output, Count)          the indentation of depth Count, nothing when Count <= 0
+//   EmitSpace(Output)                the space between short values and after a colon
+// Everything else the writer composes from them. A policy may also offer fused forms, which the writer
+// uses in their place when they are there; each must write exactly what its composition writes:
+//   EmitQuoted(Output, Text, Count)                 '"', Text, '"' (Text needs no escape)
+//   EmitNumber(Output, Value)                       the text of FJsonWriterFormat::FormatNumber
+//   EmitLineBreakAndTabs(Output, bCommaFirst, Depth) ',' when bCommaFirst, EmitLineBreak, EmitTabs(Depth)
+//   EmitColonAndSpace(Output)                       ':', EmitSpace
+// The library's two policies are visible outside it because the serializer's writing functions are
+// instantiated for them there.
+
+// What both layouts write alike: characters and texts as they are, and the fused forms that do not
+// depend on the layout.
 template<class CharType>
 struct OSTRELLE_JSON_EXPORT TJsonPrintPolicyBase
 {
@@ -367,7 +383,7 @@ struct OSTRELLE_JSON_EXPORT TJsonPrintPolicyBase
 		Output.PutQuoted(Text, Count);
 	}
 
-	// The "%.17g" text of Value (FJsonWriterFormat::FormatNumber), made in place where there is room.
+	// The number's text made in place where there is room.
 	static void EmitNumber(FOutput& Output, double Value)
 	{
 		constexpr int32 Room = FJsonWriterFormat::MaxNumberLength;
@@ -394,9 +410,23 @@ struct OSTRELLE_JSON_EXPORT TPrettyJsonPrintPolicy : TJsonPrintPolicyBase<CharTy
 {
 	using typename TJsonPrintPolicyBase<CharType>::FOutput;
 
-	// A comma when asked for, then a line break and Depth tabs (none when Depth is zero or less). Common
-	// depths are copied in one piece from a run that holds all three.
-	static void EmitLineBreak(FOutput& Output, bool bCommaFirst, int32 Depth)
+	static void EmitLineBreak(FOutput& Output)
+	{
+		Output.Put(CharType(u'\n'));
+	}
+
+	static void EmitTabs(FOutput& Output, int32 Count)
+	{
+		Output.PutRepeated(CharType(u'\t'), Count);
+	}
+
+	static void EmitSpace(FOutput& Output)
+	{
+		Output.Put(CharType(u' '));
+	}
+
+	// Common depths are copied in one piece from a run that holds the comma, the line break and the tabs.
+	static void EmitLineBreakAndTabs(FOutput& Output, bool bCommaFirst, int32 Depth)
 	{
 		static constexpr int32 RunTabs = 30;
 		// One tab more than RunTabs, so that the run from either of its first two characters holds
@@ -424,16 +454,10 @@ struct OSTRELLE_JSON_EXPORT TPrettyJsonPrintPolicy : TJsonPrintPolicyBase<CharTy
 		else
 		{
 			Output.Put(Break.Run + First, 2 - First);
-			Output.PutRepeated(CharType(u'\t'), Tabs);
+			EmitTabs(Output, Tabs);
 		}
 	}
 
-	static void EmitSpace(FOutput& Output)
-	{
-		Output.Put(CharType(u' '));
-	}
-
-	// The colon after a member name, and the space that follows it before a value on the same line.
 	static void EmitColonAndSpace(FOutput& Output)
 	{
 		static constexpr CharType ColonAndSpace[] = {CharType(u':'), CharType(u' ')};
@@ -447,21 +471,16 @@ struct OSTRELLE_JSON_EXPORT TCondensedJsonPrintPolicy : TJsonPrintPolicyBase<Cha
 {
 	using typename TJsonPrintPolicyBase<CharType>::FOutput;
 
-	static void EmitLineBreak(FOutput& Output, bool bCommaFirst, int32)
+	static void EmitLineBreak(FOutput&)
 	{
-		if (bCommaFirst)
-		{
-			Output.Put(CharType(u','));
-		}
+	}
+
+	static void EmitTabs(FOutput&, int32)
+	{
 	}
 
 	static void EmitSpace(FOutput&)
 	{
-	}
-
-	static void EmitColonAndSpace(FOutput& Output)
-	{
-		Output.Put(CharType(u':'));
 	}
 };
 
@@ -545,7 +564,7 @@ public:
 	{
 		CheckInnermostScope(EJson::Object);
 		WriteIdentifier(Name);
-		PrintPolicy::EmitColonAndSpace(Output());
+		WriteColonAndSpace();
 		PrintPolicy::EmitChar(Output(), CharType(u'['));
 		OpenScope(EJson::Array, EJsonToken::OpenSquare);
 	}
@@ -715,7 +734,33 @@ private:
 	// The comma when asked for, then a line break and the indentation of the current depth.
 	void WriteLineBreak(bool bCommaFirst)
 	{
-		PrintPolicy::EmitLineBreak(Output(), bCommaFirst, IndentCount);
+		if constexpr (requires(TJsonWriterBuffer<CharType>& Out) { PrintPolicy::EmitLineBreakAndTabs(Out, bCommaFirst, IndentCount); })
+		{
+			PrintPolicy::EmitLineBreakAndTabs(Output(), bCommaFirst, IndentCount);
+		}
+		else
+		{
+			if (bCommaFirst)
+			{
+				PrintPolicy::EmitChar(Output(), CharType(u','));
+			}
+			PrintPolicy::EmitLineBreak(Output());
+			PrintPolicy::EmitTabs(Output(), IndentCount);
+		}
+	}
+
+	// The colon after a member name, and the space before a value on the same line.
+	void WriteColonAndSpace()
+	{
+		if constexpr (requires(TJsonWriterBuffer<CharType>& Out) { PrintPolicy::EmitColonAndSpace(Out); })
+		{
+			PrintPolicy::EmitColonAndSpace(Output());
+		}
+		else
+		{
+			PrintPolicy::EmitChar(Output(), CharType(u':'));
+			PrintPolicy::EmitSpace(Output());
+		}
 	}
 
 	// Runs of numbers, booleans and nulls stay on one line; anything else before them ends the line.
@@ -737,7 +782,7 @@ private:
 	{
 		CheckInnermostScope(EJson::Object);
 		WriteIdentifier(Name);
-		PrintPolicy::EmitColonAndSpace(Output());
+		WriteColonAndSpace();
 	}
 
 	// The member name on a new line, quoted through the virtual 16-bit WriteQuoted; the caller writes the
@@ -788,7 +833,15 @@ private:
 			WriteNull();
 			return;
 		}
-		PrintPolicy::EmitNumber(Output(), Value);
+		if constexpr (requires(TJsonWriterBuffer<CharType>& Out) { PrintPolicy::EmitNumber(Out, Value); })
+		{
+			PrintPolicy::EmitNumber(Output(), Value);
+		}
+		else
+		{
+			char16_t Text[FJsonWriterFormat::MaxNumberLength];
+			WriteUnescaped(Text, FJsonWriterFormat::FormatNumber(Value, Text));
+		}
 		LastToken = EJsonToken::Number;
 	}
 
@@ -813,7 +866,16 @@ private:
 		{
 			if (Run == Length)
 			{
-				PrintPolicy::EmitQuoted(Output(), Text, Length);
+				if constexpr (requires(TJsonWriterBuffer<CharType>& Out) { PrintPolicy::EmitQuoted(Out, Text, Length); })
+				{
+					PrintPolicy::EmitQuoted(Output(), Text, Length);
+				}
+				else
+				{
+					PrintPolicy::EmitChar(Output(), CharType(u'"'));
+					PrintPolicy::EmitText(Output(), Text, Length);
+					PrintPolicy::EmitChar(Output(), CharType(u'"'));
+				}
 				return;
 			}
 		}
@@ -868,7 +930,6 @@ private:
 			}
 		}
 	}
-
 };
 
 // The writer whose text reaches a caller's string. Text is collected in the writer's own buffer and
