@@ -243,6 +243,38 @@ TEST(JsonSerializerWrite, WithoutCloseTheWriterStaysOpen)
 	EXPECT_EQ(Untouched, u"untouched");
 }
 
+// An element remembers that its container was opened; one that comes opened only gets its closing, and a
+// member element is written with its name, also an empty one.
+TEST(JsonSerializerWrite, ElementsRecordTheirOpening)
+{
+	using FCondensedWriter = TJsonStringWriter<TCondensedJsonPrintPolicy<char16_t>>;
+	using FElement = FJsonSerializer::FElement;
+	FString Text;
+	TSharedRef<FCondensedWriter> Writer = FCondensedWriter::Open(&Text);
+	Writer->BeginArray();
+
+	const TSharedRef<FElement> List = MakeShared<FElement>(FString(), Array({Number(1)}), false);
+	EXPECT_FALSE(List->bOpened);
+	EXPECT_TRUE(FJsonSerializer::WriteElements(List, *Writer, false));
+	EXPECT_TRUE(List->bOpened);
+
+	const TSharedRef<FElement> Scalar = MakeShared<FElement>(FString(), Number(2), false);
+	EXPECT_TRUE(FJsonSerializer::WriteElements(Scalar, *Writer, false));
+	EXPECT_FALSE(Scalar->bOpened);
+
+	Writer->BeginObject();
+	EXPECT_TRUE(FJsonSerializer::WriteElements(MakeShared<FElement>(FString(), Number(3), true), *Writer, false));
+	const TSharedRef<FElement> Opened = MakeShared<FElement>(FString(), Object({{u"unwritten", Null()}}), false);
+	Opened->bOpened = true;
+	EXPECT_TRUE(FJsonSerializer::WriteElements(Opened, *Writer, false));
+
+	Writer->PutNumber(4);
+	const TSharedRef<FElement> OpenedList = MakeShared<FElement>(FString(), Array({Number(5)}), false);
+	OpenedList->bOpened = true;
+	EXPECT_TRUE(FJsonSerializer::WriteElements(OpenedList, *Writer, true));
+	EXPECT_EQ(Text.ToUtf8(), R"([[1],2,{"":3},4])");
+}
+
 // The write stops at the first value it cannot express: what came before stays, the document is left
 // open, and the error is logged once.
 TEST(JsonSerializerWrite, DocumentsWithoutExpressibleValuesFail)

@@ -222,7 +222,18 @@ bool FJsonSerializer::WriteElements(const TSharedRef<FElement>& Start, TJsonWrit
 		}
 	};
 
-	bool bWritten = WriteValue(Start->Value.Get(), Start->bIsMember ? &Start->Name : nullptr);
+	const FJsonValue* StartValue = Start->Value.Get();
+	const bool bStartIsContainer = StartValue != nullptr && (StartValue->Type == EJson::Array || StartValue->Type == EJson::Object);
+	bool bWritten = true;
+	if (bStartIsContainer && Start->bOpened)
+	{
+		StartValue->Type == EJson::Array ? Writer.EndArray() : Writer.EndObject();
+	}
+	else
+	{
+		bWritten = WriteValue(StartValue, Start->bIsMember ? &Start->Name : nullptr);
+		Start->bOpened = bWritten && bStartIsContainer;
+	}
 	while (bWritten && !Open.IsEmpty())
 	{
 		FOpenContainer& Innermost = Open.Last();

@@ -41,7 +41,8 @@ class OSTRELLE_JSON_EXPORT FJsonSerializer
 {
 public:
 	// One value to write: a member of an object (written with Name, which may be empty) or an unnamed
-	// value (the root, an array element).
+	// value (the root, an array element). bOpened is false at creation and set once the opening of an
+	// array or object value has been written and its closing is due.
 	struct FElement
 	{
 		FElement(const FString& InName, const TSharedPtr<FJsonValue>& InValue, bool bInIsMember)
@@ -53,6 +54,9 @@ public:
 
 		FString Name;
 		TSharedPtr<FJsonValue> Value;
+		bool bOpened = false;
+		// Whether Name is written: the element stands for an object member. An empty Name cannot tell,
+		// since a member's name may be empty.
 		bool bIsMember;
 	};
 
@@ -75,7 +79,8 @@ public:
 	template<class PrintPolicy>
 	static bool WriteObject(const TSharedRef<FJsonObject>& Object, TJsonWriter<char16_t, PrintPolicy>& Writer, bool bClose);
 
-	// WriteObject's walk from any element.
+	// WriteObject's walk from any element. An array or object element is marked opened when its opening
+	// is written; an element that comes already opened only has its closing written.
 	template<class PrintPolicy>
 	static bool WriteElements(const TSharedRef<FElement>& Start, TJsonWriter<char16_t, PrintPolicy>& Writer, bool bClose);
 
