@@ -6,6 +6,7 @@
 
 #include <type_traits>
 
+#include "CultureScope.h"
 #include "Declaration/ReflectedType.h"
 #include "Diagnostics/OutputDevice.h"
 #include "JsonObjectConverter.h"
@@ -127,6 +128,31 @@ TEST(JsonObjectConverterSignature, ExportEntryPoints)
 	const bool bPretty = false;
 	EXPECT_TRUE(UStructToJsonObjectString(StructType, StructData, OutJsonText, IncludeFlags, ExcludeFlags, InitialIndent, ExportCallback, bPretty));
 	EXPECT_EQ(OutJsonText, u"{\"count\":3,\"mood\":\"Eager\",\"marks\":[1],\"scores\":{\"a\":1}}");
+}
+
+TEST(JsonObjectConverterSignature, TextFromJsonEntryPoints)
+{
+	bool (*GetTextFromObject)(const TSharedRef<FJsonObject>&, FText&) = &FJsonObjectConverter::GetTextFromObject;
+	bool (*GetTextFromField)(const FString&, const TSharedPtr<FJsonValue>&, FText&) = &FJsonObjectConverter::GetTextFromField;
+	NamedFormatArguments (*ParseTextArgumentsFromJson)(const TSharedPtr<const FJsonObject>&) = &FJsonObjectConverter::ParseTextArgumentsFromJson;
+	static_assert(std::is_same_v<NamedFormatArguments, FFormatNamedArguments>);
+
+	const FCultureScope English(u"en-US");
+	const TSharedRef<FJsonObject> CultureObject = MakeShared<FJsonObject>();
+	CultureObject->SetStringField(u"en", u"Hello");
+	FText OutText;
+	EXPECT_TRUE(GetTextFromObject(CultureObject, OutText));
+	EXPECT_EQ(OutText.ToString(), u"Hello");
+
+	const FString Key = u"count";
+	const TSharedPtr<FJsonValue> JsonValue = MakeShared<FJsonValueNumber>(1234.0);
+	EXPECT_TRUE(GetTextFromField(Key, JsonValue, OutText));
+	EXPECT_EQ(OutText.ToString(), u"1,234");
+
+	const TSharedPtr<const FJsonObject> ArgumentsObject = CultureObject;
+	const NamedFormatArguments Arguments = ParseTextArgumentsFromJson(ArgumentsObject);
+	ASSERT_EQ(Arguments.Num(), 1);
+	EXPECT_EQ(Arguments.begin()->Key, u"en");
 }
 
 TEST(JsonObjectConverterSignature, ReflectionServices)

@@ -3,7 +3,9 @@
 // and its text form inside structs and arrays of structs.
 #include <gtest/gtest.h>
 
+#include <concepts>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Declaration/ReflectedType.h"
@@ -86,6 +88,20 @@ namespace
 		return Text;
 	}
 }
+
+// The wrapper's public members with their exact types.
+static_assert(std::is_same_v<decltype(&FJsonObjectWrapper::ImportTextItem), bool (FJsonObjectWrapper::*)(const char16_t*&, int32, UObject*, FOutputDevice*)>);
+static_assert(std::is_same_v<decltype(&FJsonObjectWrapper::ExportTextItem),
+	bool (FJsonObjectWrapper::*)(FString&, const FJsonObjectWrapper&, UObject*, int32, UObject*) const>);
+static_assert(std::is_same_v<decltype(&FJsonObjectWrapper::JsonObjectToString), bool (FJsonObjectWrapper::*)(FString&) const>);
+static_assert(std::is_same_v<decltype(&FJsonObjectWrapper::JsonObjectFromString), bool (FJsonObjectWrapper::*)(const FString&)>);
+static_assert(std::is_same_v<decltype(&FJsonObjectWrapper::PostSerialize), void (FJsonObjectWrapper::*)(const FArchive&)>);
+static_assert(std::is_same_v<decltype(&FJsonObjectWrapper::StaticStruct), UScriptStruct* (*)()>);
+static_assert(std::is_same_v<decltype(FJsonObjectWrapper::JsonString), FString>);
+static_assert(std::is_same_v<decltype(FJsonObjectWrapper::ParsedObject), TSharedPtr<FJsonObject>>);
+// Its truth value is explicit: wrappers neither compare nor hash as booleans.
+static_assert(std::is_constructible_v<bool, const FJsonObjectWrapper&> && !std::is_convertible_v<const FJsonObjectWrapper&, bool>);
+static_assert(!std::equality_comparable<FJsonObjectWrapper>);
 
 TEST(JsonObjectWrapper, ImportTextItem)
 {
