@@ -11,8 +11,9 @@
 #include "Declaration/ReflectedType.h"
 #include "Diagnostics/LogCapture.h"
 #include "Diagnostics/OutputDevice.h"
-#include "JsonObjectWrapper.h"
 #include "ExportTestSupport.h"
+#include "JsonObjectConverter.h"
+#include "JsonObjectWrapper.h"
 #include "Properties/StructProperty.h"
 #include "Serialization/BufferReader.h"
 #include "Serialization/MemoryWriter.h"
@@ -414,4 +415,22 @@ TEST(JsonObjectWrapper, AWrapperInsideALargerTextThatDoesNotParseFailsTheImport)
 		EXPECT_EQ(Holder->ImportText(Row.Text, Holder->GetValueAddress(&Imported), 0, nullptr, &Device), nullptr);
 		EXPECT_EQ(Device.Lines, Row.Lines);
 	}
+}
+
+TEST(JsonObjectWrapper, TheConverterCarriesTheObjectAWrapperParsed)
+{
+	FWrapperHolder Original;
+	Original.Count = 2;
+	const char16_t* Payload = u"{\"a\":[1,{\"b\":null}],\"c\":\"d\"}";
+	ASSERT_TRUE(Original.Payload.ImportTextItem(Payload, 0, nullptr, nullptr));
+	Original.Payloads.SetNum(1);
+	FString Json;
+	ASSERT_TRUE(FJsonObjectConverter::UStructToJsonObjectString(StaticStruct<FWrapperHolder>(), &Original, Json, 0, 0, 0, nullptr, false));
+	EXPECT_EQ(Json.ToUtf8(), R"({"count":2,"payload":{"a":[1,{"b":null}],"c":"d"},"payloads":[{}]})");
+
+	FWrapperHolder Imported;
+	ASSERT_TRUE(FJsonObjectConverter::JsonObjectStringToUStruct(Json, StaticStruct<FWrapperHolder>(), &Imported));
+	EXPECT_EQ(ObjectText(Imported.Payload), ObjectText(Original.Payload));
+	ASSERT_EQ(Imported.Payloads.Num(), 1);
+	EXPECT_EQ(ObjectText(Imported.Payloads[0]), "{}");
 }
