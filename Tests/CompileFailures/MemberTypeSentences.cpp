@@ -14,6 +14,16 @@ namespace
 		TArray<FUndescribed> Items;
 	};
 	OSTRELLE_DESCRIBE_STRUCT(FHolder, u"/Script/CompileFailures", Items);
+#elif defined(UNDESCRIBED_ENUM_MEMBER)
+	enum class EUndescribed : uint8
+	{
+		One,
+	};
+	struct FHolder
+	{
+		EUndescribed Value = EUndescribed::One;
+	};
+	OSTRELLE_DESCRIBE_STRUCT(FHolder, u"/Script/CompileFailures", Value);
 #elif defined(CHAR_MEMBER)
 	struct FHolder
 	{

@@ -147,7 +147,8 @@ consteval FPropertyTypeInfo ReflectionPrivate::MakePropertyTypeInfo()
 	}
 	else if constexpr (std::is_enum_v<T>)
 	{
-		static_assert(CDescribedEnum<T>, "An enum member needs a DescribeType(TEnumDescriber<E>&) function beside the enum.");
+		static_assert(CDescribedEnum<T>,
+			"This enum has no description: give it a DescribeType(TEnumDescriber<E>&) function, or an OSTRELLE_DESCRIBE_ENUM line after it, to use it as a member.");
 		static_assert(CReflectableInteger<std::underlying_type_t<T>>,
 			"An enum's underlying type must be one of int8 to int64 or uint8 to uint64; a character type such as char is not one.");
 		Info.Kind = EPropertyKind::Enum;

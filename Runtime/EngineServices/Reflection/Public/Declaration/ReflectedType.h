@@ -106,7 +106,8 @@ UScriptStruct* StaticStruct()
 	}
 	else
 	{
-		static_assert(CHasOwnStaticStruct<T>, "StaticStruct<T>() needs a struct with a DescribeType function.");
+		static_assert(CHasOwnStaticStruct<T>,
+			"StaticStruct<T>() needs a struct with a description: a DescribeType function, or an OSTRELLE_DESCRIBE_STRUCT line after it.");
 		return T::StaticStruct();
 	}
 }
@@ -129,7 +130,8 @@ UClass* StaticClass()
 template<class E>
 UEnum* StaticEnum()
 {
-	static_assert(CDescribedEnum<E>, "StaticEnum<E>() needs an enum with a DescribeType(TEnumDescriber<E>&) function beside it.");
+	static_assert(CDescribedEnum<E>,
+		"StaticEnum<E>() needs an enum with a description: a DescribeType(TEnumDescriber<E>&) function, or an OSTRELLE_DESCRIBE_ENUM line after it.");
 	return ReflectionPrivate::GetDescriptor<UEnum, E>();
 }
 
