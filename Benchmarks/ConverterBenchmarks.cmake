@@ -1,5 +1,5 @@
-# Struct -> JSON text: the converter beside nlohmann/json and Boost.Describe + Boost.JSON on the same
-# record workload. Built only when both peers are found.
+# Struct -> JSON text and JSON text -> struct: the converter beside nlohmann/json and Boost.Describe +
+# Boost.JSON on the same record workload, in one program. Built only when both peers are found.
 find_package(nlohmann_json 3 QUIET)
 find_package(boost_json 1.81 QUIET CONFIG)
 set(MissingPeers "")
@@ -15,6 +15,7 @@ if(MissingPeers)
 endif()
 ostrelle_add_benchmark(ConverterBenchmarks
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ConverterBenchmarks.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/ConverterImportBenchmarks.cpp
           ${CMAKE_CURRENT_LIST_DIR}/Support/RecordWorkload.cpp
           ${CMAKE_CURRENT_LIST_DIR}/Support/StdRecordWorkload.cpp
   DEPENDS Ostrelle::Ostrelle nlohmann_json::nlohmann_json Boost::json)
