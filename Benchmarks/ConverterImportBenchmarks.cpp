@@ -69,92 +69,80 @@ namespace
 		}
 	}
 
-	void ImportRecordsText_Ostrelle(benchmark::State& State)
+	// Times Import(Batch) into a fresh reflected batch per call.
+	template<class FImport>
+	void MeasureImport(benchmark::State& State, FImport&& Import)
 	{
-		CheckImportedValues(State);
-		const FString& Text = GetText16();
 		size_t Count = 0;
 		for (auto _ : State)
 		{
 			FRecordBatch Batch;
-			const bool bImported = FJsonObjectConverter::JsonObjectStringToUStruct(Text, StaticStruct<FRecordBatch>(), &Batch, 0, 0, false, nullptr, nullptr);
+			const bool bImported = Import(Batch);
 			benchmark::DoNotOptimize(bImported);
 			benchmark::DoNotOptimize(Batch.Records.GetData());
 			Count = bImported ? static_cast<size_t>(Batch.Records.Num()) : 0;
 		}
 		CheckRecordCount(State, Count);
+	}
+
+	// Times Import(), which returns a fresh standard-library batch per call.
+	template<class FImport>
+	void MeasurePeerImport(benchmark::State& State, FImport&& Import)
+	{
+		size_t Count = 0;
+		for (auto _ : State)
+		{
+			const StdRecordWorkload::RecordBatch Batch = Import();
+			benchmark::DoNotOptimize(Batch.records.data());
+			Count = Batch.records.size();
+		}
+		CheckRecordCount(State, Count);
+	}
+
+	void ImportRecordsText_Ostrelle(benchmark::State& State)
+	{
+		CheckImportedValues(State);
+		const FString& Text = GetText16();
+		MeasureImport(State, [&](FRecordBatch& Batch) {
+			return FJsonObjectConverter::JsonObjectStringToUStruct(Text, StaticStruct<FRecordBatch>(), &Batch, 0, 0, false, nullptr, nullptr);
+		});
 	}
 	BENCHMARK(ImportRecordsText_Ostrelle)->Unit(benchmark::kMillisecond);
 
 	void ImportRecordsText_Nlohmann(benchmark::State& State)
 	{
 		const std::string& Text = GetText();
-		size_t Count = 0;
-		for (auto _ : State)
-		{
-			const StdRecordWorkload::RecordBatch Batch = nlohmann::json::parse(Text).get<StdRecordWorkload::RecordBatch>();
-			benchmark::DoNotOptimize(Batch.records.data());
-			Count = Batch.records.size();
-		}
-		CheckRecordCount(State, Count);
+		MeasurePeerImport(State, [&] { return nlohmann::json::parse(Text).get<StdRecordWorkload::RecordBatch>(); });
 	}
 	BENCHMARK(ImportRecordsText_Nlohmann)->Unit(benchmark::kMillisecond);
 
 	void ImportRecordsText_BoostJson(benchmark::State& State)
 	{
 		const std::string& Text = GetText();
-		size_t Count = 0;
-		for (auto _ : State)
-		{
-			const StdRecordWorkload::RecordBatch Batch = boost::json::value_to<StdRecordWorkload::RecordBatch>(boost::json::parse(Text));
-			benchmark::DoNotOptimize(Batch.records.data());
-			Count = Batch.records.size();
-		}
-		CheckRecordCount(State, Count);
+		MeasurePeerImport(State, [&] { return boost::json::value_to<StdRecordWorkload::RecordBatch>(boost::json::parse(Text)); });
 	}
 	BENCHMARK(ImportRecordsText_BoostJson)->Unit(benchmark::kMillisecond);
 
 	void ImportRecordsDocument_Ostrelle(benchmark::State& State)
 	{
 		const TSharedRef<FJsonObject>& Document = GetDocument();
-		size_t Count = 0;
-		for (auto _ : State)
-		{
-			FRecordBatch Batch;
-			const bool bImported = FJsonObjectConverter::JsonObjectToUStruct(Document, StaticStruct<FRecordBatch>(), &Batch, 0, 0, false, nullptr, nullptr);
-			benchmark::DoNotOptimize(bImported);
-			benchmark::DoNotOptimize(Batch.Records.GetData());
-			Count = bImported ? static_cast<size_t>(Batch.Records.Num()) : 0;
-		}
-		CheckRecordCount(State, Count);
+		MeasureImport(State, [&](FRecordBatch& Batch) {
+			return FJsonObjectConverter::JsonObjectToUStruct(Document, StaticStruct<FRecordBatch>(), &Batch, 0, 0, false, nullptr, nullptr);
+		});
 	}
 	BENCHMARK(ImportRecordsDocument_Ostrelle)->Unit(benchmark::kMillisecond);
 
 	void ImportRecordsDocument_Nlohmann(benchmark::State& State)
 	{
 		const nlohmann::json Document = nlohmann::json::parse(GetText());
-		size_t Count = 0;
-		for (auto _ : State)
-		{
-			const StdRecordWorkload::RecordBatch Batch = Document.get<StdRecordWorkload::RecordBatch>();
-			benchmark::DoNotOptimize(Batch.records.data());
-			Count = Batch.records.size();
-		}
-		CheckRecordCount(State, Count);
+		MeasurePeerImport(State, [&] { return Document.get<StdRecordWorkload::RecordBatch>(); });
 	}
 	BENCHMARK(ImportRecordsDocument_Nlohmann)->Unit(benchmark::kMillisecond);
 
 	void ImportRecordsDocument_BoostJson(benchmark::State& State)
 	{
 		const boost::json::value Document = boost::json::parse(GetText());
-		size_t Count = 0;
-		for (auto _ : State)
-		{
-			const StdRecordWorkload::RecordBatch Batch = boost::json::value_to<StdRecordWorkload::RecordBatch>(Document);
-			benchmark::DoNotOptimize(Batch.records.data());
-			Count = Batch.records.size();
-		}
-		CheckRecordCount(State, Count);
+		MeasurePeerImport(State, [&] { return boost::json::value_to<StdRecordWorkload::RecordBatch>(Document); });
 	}
 	BENCHMARK(ImportRecordsDocument_BoostJson)->Unit(benchmark::kMillisecond);
 }
