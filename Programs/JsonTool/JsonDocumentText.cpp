@@ -3,31 +3,70 @@
 #include <cmath>
 
 #include "Containers/Array.h"
-#include "Serialization/JsonReader.h"
+#include "OutputText.h"
 #include "Serialization/JsonWriter.h"
+#include "SourceTextReader.h"
 #include "Values/JsonObject.h"
 #include "Values/JsonValue.h"
 
 namespace
 {
+	// A writer that keeps its text in its own buffer, handed out block by block, so that the text goes
+	// to the output without first being gathered into one string.
 	template<class PrintPolicy>
-	bool WriteRootValue(const TSharedRef<FJsonValue>& RootValue, FString& OutText)
+	class TBufferedJsonWriter final : public TJsonWriter<char16_t, PrintPolicy>
 	{
-		const TSharedRef<TJsonStringWriter<PrintPolicy>> Writer = TJsonStringWriter<PrintPolicy>::Open(&OutText);
+	public:
+		TBufferedJsonWriter()
+			: TJsonWriter<char16_t, PrintPolicy>(&Buffer, 0)
+		{
+		}
+
+		void WriteTo(FUtf8Output& Output) const
+		{
+			Buffer.VisitBlocks([&Output](const char16_t* Text, int32 Count) { Output.Write(Text, Count); });
+		}
+
+	private:
+		TJsonWriterBuffer<char16_t> Buffer;
+	};
+
+	template<class PrintPolicy>
+	bool WriteRootValue(const TSharedRef<FJsonValue>& RootValue, FUtf8Output& Output)
+	{
+		TBufferedJsonWriter<PrintPolicy> Writer;
 		const TSharedRef<FJsonSerializer::FElement> Root = MakeShared<FJsonSerializer::FElement>(FString(), RootValue, false);
-		return FJsonSerializer::WriteElements<PrintPolicy>(Root, *Writer, true);
+		if (!FJsonSerializer::WriteElements<PrintPolicy>(Root, Writer, true))
+		{
+			return false;
+		}
+		Writer.WriteTo(Output);
+		return true;
 	}
 }
 
-bool ReadJsonDocument(const FString& Text, EJsonReadFlags Flags, FJsonSerializer::StackState& OutRoot, FString& OutErrorText)
+bool ReadJsonDocument(const FSourceText& Source, EJsonReadFlags Flags, FJsonSerializer::StackState& OutRoot, FString& OutErrorText)
 {
-	const TSharedRef<FJsonStringReader> Reader = MakeShared<FJsonStringReader>(Text);
-	if (FJsonSerializer::ReadDocument(*Reader, OutRoot, Flags))
+	FSourceTextReader Reader(Source);
+	if (FJsonSerializer::ReadDocument(Reader, OutRoot, Flags))
 	{
 		return true;
 	}
-	OutErrorText = Reader->GetErrorText();
+	OutErrorText = Reader.GetErrorText();
 	return false;
+}
+
+bool ValidateJsonDocument(const FSourceText& Source, FString& OutErrorText)
+{
+	// The reader alone decides validity: the deserializer fails exactly on a ReadError event, and the
+	// reader ends without one only after a complete root.
+	FSourceTextReader Reader(Source);
+	EJsonReadEvent Event = EJsonReadEvent::ReadError;
+	while (Reader.Advance(Event) && Event != EJsonReadEvent::ReadError)
+	{
+	}
+	OutErrorText = Reader.GetErrorText();
+	return OutErrorText.IsEmpty();
 }
 
 TSharedRef<FJsonValue> MakeRootValue(const FJsonSerializer::StackState& Root)
@@ -39,13 +78,13 @@ TSharedRef<FJsonValue> MakeRootValue(const FJsonSerializer::StackState& Root)
 	return MakeShared<FJsonValueArray>(Root.Array);
 }
 
-bool WriteJsonDocument(const TSharedRef<FJsonValue>& RootValue, EJsonLayout Layout, FString& OutText)
+bool WriteJsonDocument(const TSharedRef<FJsonValue>& RootValue, EJsonLayout Layout, FUtf8Output& Output)
 {
 	if (Layout == EJsonLayout::Pretty)
 	{
-		return WriteRootValue<TPrettyJsonPrintPolicy<char16_t>>(RootValue, OutText);
+		return WriteRootValue<TPrettyJsonPrintPolicy<char16_t>>(RootValue, Output);
 	}
-	return WriteRootValue<TCondensedJsonPrintPolicy<char16_t>>(RootValue, OutText);
+	return WriteRootValue<TCondensedJsonPrintPolicy<char16_t>>(RootValue, Output);
 }
 
 bool ContainsNonFiniteNumber(const FJsonValue& Root)

@@ -33,15 +33,13 @@ namespace
 	// Reads and decodes one file; on failure reports it on Err. Invalid input bytes are reported once.
 	bool LoadFile(const std::string& Path, FLoadedFile& OutFile, std::FILE* Err)
 	{
-		std::string Bytes;
 		std::string Error;
-		if (!ReadSourceBytes(Path, Bytes, Error))
+		if (!ReadSourceText(Path, OutFile.Source, Error))
 		{
 			PrintLine(Err, Error);
 			return false;
 		}
 		OutFile.DisplayName = Path == "-" ? std::string("<stdin>") : Path;
-		OutFile.Source = DecodeSourceBytes(Bytes);
 		if (OutFile.Source.FirstInvalidByte >= 0)
 		{
 			const char* What = OutFile.Source.Encoding == ESourceEncoding::Utf8 ? "invalid UTF-8" : "an odd last byte of UTF-16";
@@ -62,11 +60,10 @@ namespace
 				ExitCode = std::max(ExitCode, JsonToolExitCode::UsageOrInput);
 				continue;
 			}
-			FJsonSerializer::StackState Root;
 			FString ErrorText;
-			if (!ReadJsonDocument(File.Source.Text, EJsonReadFlags::None, Root, ErrorText))
+			if (!ValidateJsonDocument(File.Source, ErrorText))
 			{
-				WriteText(Out, FormatParseFailure(File.DisplayName, File.Source.Text, ErrorText));
+				WriteText(Out, FormatParseFailure(File.DisplayName, File.Source, ErrorText));
 				ExitCode = std::max(ExitCode, JsonToolExitCode::InvalidDocument);
 			}
 		}
@@ -83,12 +80,15 @@ namespace
 		const EJsonReadFlags Flags = Options.bNumbersAsText ? EJsonReadFlags::NumbersAsText : EJsonReadFlags::None;
 		FJsonSerializer::StackState Root;
 		FString ErrorText;
-		if (!ReadJsonDocument(File.Source.Text, Flags, Root, ErrorText))
+		if (!ReadJsonDocument(File.Source, Flags, Root, ErrorText))
 		{
-			WriteText(Err, FormatParseFailure(File.DisplayName, File.Source.Text, ErrorText));
+			WriteText(Err, FormatParseFailure(File.DisplayName, File.Source, ErrorText));
 			return JsonToolExitCode::InvalidDocument;
 		}
+		// The document holds everything the text did: the text's memory goes before the output's comes.
+		File.Source = FSourceText();
 		const TSharedRef<FJsonValue> RootValue = MakeRootValue(Root);
+		Root = FJsonSerializer::StackState();
 		// The writer formats an infinity as "inf", which no reader accepts: refuse rather than write text
 		// that is not JSON.
 		if (ContainsNonFiniteNumber(*RootValue))
@@ -97,20 +97,17 @@ namespace
 				"(--numbers-as-text keeps it as written)");
 			return JsonToolExitCode::InvalidDocument;
 		}
-		FString Text;
-		if (!WriteJsonDocument(RootValue, Layout, Text))
+		// --indent N means N spaces per level, as in other JSON tools. The writer indents with one tab per
+		// level (its initial indent would only shift every line but the first), so the tabs are replaced.
+		const bool bSpaces = Layout == EJsonLayout::Pretty && Options.IndentSpaces != FJsonToolOptions::UseTabs;
+		FUtf8Output Output(Out, bSpaces ? Options.IndentSpaces : FUtf8Output::KeepTabs);
+		if (!WriteJsonDocument(RootValue, Layout, Output))
 		{
 			PrintLine(Err, File.DisplayName + ": the document cannot be written");
 			return JsonToolExitCode::InvalidDocument;
 		}
-		// --indent N means N spaces per level, as in other JSON tools. The writer indents with one tab per
-		// level (its initial indent would only shift every line but the first), so the tabs are replaced.
-		if (Layout == EJsonLayout::Pretty && Options.IndentSpaces != FJsonToolOptions::UseTabs)
-		{
-			Text = ReplaceTabIndentation(Text, Options.IndentSpaces);
-		}
-		Text += u"\n";
-		if (!WriteText(Out, EncodeOutputUtf8(Text)) || std::fflush(Out) != 0)
+		Output.WriteAscii("\n");
+		if (!Output.Finish())
 		{
 			PrintLine(Err, "cannot write standard output");
 			return JsonToolExitCode::UsageOrInput;
@@ -125,17 +122,17 @@ namespace
 		{
 			return JsonToolExitCode::UsageOrInput;
 		}
-		FString Log;
+		FUtf8Output Output(Out);
 		FString ErrorText;
-		const bool bRead = AppendReadEvents(File.Source.Text, Log, ErrorText);
-		if (!WriteText(Out, EncodeOutputUtf8(Log)) || std::fflush(Out) != 0)
+		const bool bRead = WriteReadEvents(File.Source, Output, ErrorText);
+		if (!Output.Finish())
 		{
 			PrintLine(Err, "cannot write standard output");
 			return JsonToolExitCode::UsageOrInput;
 		}
 		if (!bRead)
 		{
-			WriteText(Err, FormatParseFailure(File.DisplayName, File.Source.Text, ErrorText));
+			WriteText(Err, FormatParseFailure(File.DisplayName, File.Source, ErrorText));
 			return JsonToolExitCode::InvalidDocument;
 		}
 		return JsonToolExitCode::Success;
@@ -150,7 +147,8 @@ int32 RunJsonTool(const FJsonToolOptions& Options, std::FILE* Out, std::FILE* Er
 	case EJsonToolCommand::Pretty: return RunWrite(Options, EJsonLayout::Pretty, Out, Err);
 	case EJsonToolCommand::Condense: return RunWrite(Options, EJsonLayout::Condensed, Out, Err);
 	case EJsonToolCommand::Events: return RunEvents(Options, Out, Err);
-	case EJsonToolCommand::Help: break;
+	case EJsonToolCommand::Help:
+	case EJsonToolCommand::Version: break;
 	}
 	return JsonToolExitCode::UsageOrInput;
 }

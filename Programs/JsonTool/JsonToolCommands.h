@@ -17,7 +17,7 @@ namespace JsonToolExitCode
 	constexpr int32 UsageOrInput = 2;
 }
 
-// Runs Options.Command (not Help) and returns the exit code; with several files the highest code of
+// Runs Options.Command (not Help or Version) and returns the exit code; with several files the highest code of
 // any file wins. Documents and events go to Out. `check` reports bad documents on Out, since the report
 // is its result; the other commands report on Err. Input problems and warnings go to Err.
 int32 RunJsonTool(const FJsonToolOptions& Options, std::FILE* Out, std::FILE* Err);

@@ -46,11 +46,6 @@ namespace
 
 	bool CheckFileCount(const FJsonToolOptions& Options, const std::string& CommandName, std::string& OutError)
 	{
-		if (Options.Files.empty())
-		{
-			OutError = CommandName + " needs a FILE (use - for standard input)";
-			return false;
-		}
 		if (Options.Command != EJsonToolCommand::Check && Options.Files.size() > 1)
 		{
 			OutError = CommandName + " takes one FILE, not " + std::to_string(Options.Files.size());
@@ -68,6 +63,14 @@ bool ParseJsonToolArguments(const std::vector<std::string>& Arguments, FJsonTool
 		if (Argument == "--help" || Argument == "-h")
 		{
 			OutOptions.Command = EJsonToolCommand::Help;
+			return true;
+		}
+	}
+	for (const std::string& Argument : Arguments)
+	{
+		if (Argument == "--version")
+		{
+			OutOptions.Command = EJsonToolCommand::Version;
 			return true;
 		}
 	}
@@ -141,12 +144,22 @@ bool ParseJsonToolArguments(const std::vector<std::string>& Arguments, FJsonTool
 		OutError = "--numbers-as-text applies to pretty and condense only";
 		return false;
 	}
+	// Without a FILE a command reads standard input, as a filter does.
+	if (OutOptions.Files.empty())
+	{
+		OutOptions.Files.push_back("-");
+	}
 	return CheckFileCount(OutOptions, CommandName, OutError);
+}
+
+const char* GetJsonToolVersion()
+{
+	return "ostrelle-json " OSTRELLE_VERSION "\n";
 }
 
 const char* GetJsonToolUsage()
 {
-	return R"(Usage: ostrelle-json COMMAND [OPTIONS] FILE...
+	return R"(Usage: ostrelle-json COMMAND [OPTIONS] [FILE...]
 
 Reads JSON documents (a root object or a root array) and checks or rewrites them.
 
@@ -171,8 +184,10 @@ Options:
                       significant digits (0.1 becomes 0.10000000000000001).
   --                  Everything after this is a file name.
   -h, --help          Show this text.
+  --version           Show the program's version.
 
-FILE may be - for standard input. Input is UTF-8 (a UTF-8 byte-order mark is skipped) or, with
+Without a FILE, or with FILE -, the command reads standard input. A FILE is read whole and may
+hold at most 1073741824 bytes; a larger one is refused before it is read. Input is UTF-8 (a UTF-8 byte-order mark is skipped) or, with
 a byte-order mark, UTF-16 (little or big endian). Invalid UTF-8 is read as U+FFFD and reported
 once per file on standard error. Output is UTF-8 and ends with a line break; a lone surrogate
 in a string, which UTF-8 cannot hold, is written as its \u escape so that no data is lost.

@@ -10,6 +10,7 @@
 enum class EJsonToolCommand : uint8
 {
 	Help,
+	Version,
 	Check,
 	Pretty,
 	Condense,
@@ -20,7 +21,7 @@ struct FJsonToolOptions
 {
 	EJsonToolCommand Command = EJsonToolCommand::Help;
 
-	// File names as given; "-" stands for standard input.
+	// File names as given; "-" stands for standard input, and is the one file when none is given.
 	std::vector<std::string> Files;
 
 	// Pretty layout only: spaces per nesting level, or UseTabs for the writer's own tab per level.
@@ -33,9 +34,10 @@ struct FJsonToolOptions
 };
 
 // Parses the arguments after the program name. On success fills OutOptions and returns true; "--help"
-// anywhere selects EJsonToolCommand::Help. On a usage error returns false with a one-line reason in
+// anywhere selects EJsonToolCommand::Help, and otherwise "--version" anywhere EJsonToolCommand::Version. On a usage error returns false with a one-line reason in
 // OutError; OutOptions is then unspecified.
 bool ParseJsonToolArguments(const std::vector<std::string>& Arguments, FJsonToolOptions& OutOptions, std::string& OutError);
 
-// The text that --help prints.
+// The texts that --help and --version print.
 const char* GetJsonToolUsage();
+const char* GetJsonToolVersion();

@@ -21,5 +21,10 @@ int main(int ArgumentCount, char** Arguments)
 		std::fputs(GetJsonToolUsage(), stdout);
 		return JsonToolExitCode::Success;
 	}
+	if (Options.Command == EJsonToolCommand::Version)
+	{
+		std::fputs(GetJsonToolVersion(), stdout);
+		return JsonToolExitCode::Success;
+	}
 	return RunJsonTool(Options, stdout, stderr);
 }

@@ -40,11 +40,11 @@ namespace
 	// Index just past the reader's line Line - 1, i.e. where the reader's line Line starts; Text.Len()
 	// when the text has fewer lines. Tracks strings as the reader does: a quote opens or closes one, and
 	// inside one a backslash takes the next character with it.
-	int32 FindReaderLineStart(const FString& Text, uint32 Line)
+	template<class UnitType>
+	int32 FindReaderLineStart(const UnitType* Text, int32 Length, uint32 Line)
 	{
 		uint32 CurrentLine = 1;
 		bool bInString = false;
-		const int32 Length = Text.Len();
 		for (int32 Index = 0; Index < Length && CurrentLine < Line; ++Index)
 		{
 			const char16_t Unit = Text[Index];
@@ -76,7 +76,7 @@ namespace
 	}
 
 	// Appends the characters [Start, End) of Text for display on one terminal line.
-	void AppendShownText(const FString& Text, int32 Start, int32 End, FString& OutShown)
+	void AppendShownText(const FSourceText& Text, int32 Start, int32 End, FString& OutShown)
 	{
 		for (int32 Index = Start; Index < End; ++Index)
 		{
@@ -100,7 +100,7 @@ namespace
 
 	// The caret line: a tab under each tab so the caret lines up in any terminal, one space under
 	// anything else; the low half of a surrogate pair adds no width.
-	std::string MakeCaretLine(const FString& Text, int32 Start, int32 CaretIndex, bool bCutBefore)
+	std::string MakeCaretLine(const FSourceText& Text, int32 Start, int32 CaretIndex, bool bCutBefore)
 	{
 		std::string Line = bCutBefore ? std::string(CutMarkWidth, ' ') : std::string();
 		for (int32 Index = Start; Index < CaretIndex; ++Index)
@@ -139,16 +139,25 @@ bool TryParseReaderPosition(const FString& ErrorText, FReaderPosition& OutPositi
 	return true;
 }
 
-int32 FindReaderPositionIndex(const FString& Text, const FReaderPosition& Position)
+int32 FindReaderPositionIndex(const FSourceText& Text, const FReaderPosition& Position)
 {
-	const int64 LineStart = FindReaderLineStart(Text, Position.Line);
+	const int64 LineStart = Text.VisitUnits([&Position](const auto* Units, int32 Length) { return FindReaderLineStart(Units, Length, Position.Line); });
 	const int64 Index = LineStart + std::max<int64>(static_cast<int64>(Position.CharInLine) - 1, 0);
 	return static_cast<int32>(std::min<int64>(Index, Text.Len()));
 }
 
-std::string FormatParseFailure(const std::string& FileName, const FString& Text, const FString& ErrorText)
+std::string FormatParseFailure(const std::string& FileName, const FSourceText& Text, const FString& ErrorText)
 {
-	std::string Report = FileName + ": " + ErrorText.ToUtf8() + "\n";
+	std::string Report = FileName + ": " + ErrorText.ToUtf8();
+	if (Text.IsEmpty())
+	{
+		Report += " (the input is empty)";
+	}
+	else if (Text.bLooksLikeUtf16WithoutMark)
+	{
+		Report += " (the input looks like UTF-16 without a byte-order mark, and was read as UTF-8)";
+	}
+	Report += "\n";
 	FReaderPosition Position;
 	if (!TryParseReaderPosition(ErrorText, Position))
 	{

@@ -1,27 +1,32 @@
 #include "ReadEventLog.h"
 
 #include "Containers/Array.h"
-#include "Ownership/SharedPointer.h"
-#include "Serialization/JsonReader.h"
+#include "OutputText.h"
 #include "Serialization/JsonWriter.h"
+#include "SourceTextReader.h"
 
 namespace
 {
-	const char16_t* GetEventName(EJsonReadEvent Event)
+	const char* GetEventName(EJsonReadEvent Event)
 	{
 		switch (Event)
 		{
-		case EJsonReadEvent::ObjectOpened: return u"ObjectOpened";
-		case EJsonReadEvent::ObjectClosed: return u"ObjectClosed";
-		case EJsonReadEvent::ArrayOpened: return u"ArrayOpened";
-		case EJsonReadEvent::ArrayClosed: return u"ArrayClosed";
-		case EJsonReadEvent::BooleanRead: return u"BooleanRead";
-		case EJsonReadEvent::StringRead: return u"StringRead";
-		case EJsonReadEvent::NumberRead: return u"NumberRead";
-		case EJsonReadEvent::NullRead: return u"NullRead";
-		case EJsonReadEvent::ReadError: return u"ReadError";
+		case EJsonReadEvent::ObjectOpened: return "ObjectOpened";
+		case EJsonReadEvent::ObjectClosed: return "ObjectClosed";
+		case EJsonReadEvent::ArrayOpened: return "ArrayOpened";
+		case EJsonReadEvent::ArrayClosed: return "ArrayClosed";
+		case EJsonReadEvent::BooleanRead: return "BooleanRead";
+		case EJsonReadEvent::StringRead: return "StringRead";
+		case EJsonReadEvent::NumberRead: return "NumberRead";
+		case EJsonReadEvent::NullRead: return "NullRead";
+		case EJsonReadEvent::ReadError: return "ReadError";
 		}
-		return u"UnknownEvent";
+		return "UnknownEvent";
+	}
+
+	void WriteString(FUtf8Output& Output, const FString& Text)
+	{
+		Output.Write(Text.GetChars(), Text.Len());
 	}
 
 	bool IsClosing(EJsonReadEvent Event)
@@ -63,44 +68,41 @@ FString QuoteJsonString(const FString& Text)
 	return Quoted;
 }
 
-bool AppendReadEvents(const FString& Text, FString& OutLog, FString& OutErrorText)
+bool WriteReadEvents(const FSourceText& Source, FUtf8Output& Output, FString& OutErrorText)
 {
-	const TSharedRef<FJsonStringReader> Reader = MakeShared<FJsonStringReader>(Text);
+	FSourceTextReader Reader(Source);
 	// Kinds of the containers open around the next event, innermost last: the tool's own mirror of the
 	// reader's stack, to know whether an event stands under a member name.
 	TArray<EJsonReadEvent> OpenContainers;
 	EJsonReadEvent Event = EJsonReadEvent::ReadError;
-	while (Reader->Advance(Event))
+	while (Reader.Advance(Event))
 	{
 		if (IsClosing(Event) && !OpenContainers.IsEmpty())
 		{
 			OpenContainers.Pop();
 		}
-		for (int32 Level = 0; Level < OpenContainers.Num(); ++Level)
-		{
-			OutLog += u"  ";
-		}
-		OutLog += GetEventName(Event);
+		Output.WriteRepeated(' ', 2 * int64(OpenContainers.Num()));
+		Output.WriteAscii(GetEventName(Event));
 
 		const bool bInObject = !OpenContainers.IsEmpty() && OpenContainers.Last() == EJsonReadEvent::ObjectOpened;
-		const FString& MemberName = Reader->GetMemberName();
+		const FString& MemberName = Reader.GetMemberName();
 		if (Event != EJsonReadEvent::ReadError && ((bInObject && !IsClosing(Event)) || !MemberName.IsEmpty()))
 		{
-			OutLog += u" ";
-			OutLog += QuoteJsonString(MemberName);
-			OutLog += u":";
+			Output.WriteAscii(" ");
+			WriteString(Output, QuoteJsonString(MemberName));
+			Output.WriteAscii(":");
 		}
-		const FString Value = FormatEventValue(Event, *Reader);
+		const FString Value = FormatEventValue(Event, Reader);
 		if (!Value.IsEmpty())
 		{
-			OutLog += u" ";
-			OutLog += Value;
+			Output.WriteAscii(" ");
+			WriteString(Output, Value);
 		}
-		OutLog += u"\n";
+		Output.WriteAscii("\n");
 
 		if (Event == EJsonReadEvent::ReadError)
 		{
-			OutErrorText = Reader->GetErrorText();
+			OutErrorText = Reader.GetErrorText();
 			return false;
 		}
 		if (Event == EJsonReadEvent::ObjectOpened || Event == EJsonReadEvent::ArrayOpened)
@@ -108,6 +110,6 @@ bool AppendReadEvents(const FString& Text, FString& OutLog, FString& OutErrorTex
 			OpenContainers.Add(Event);
 		}
 	}
-	OutErrorText = Reader->GetErrorText();
+	OutErrorText = Reader.GetErrorText();
 	return OutErrorText.IsEmpty();
 }

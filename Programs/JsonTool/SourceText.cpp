@@ -1,124 +1,432 @@
 #include "SourceText.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <memory>
 
-#include "Strings/StringConversion.h"
+#include "Memory/Memory.h"
 
 namespace
 {
 	constexpr char16_t ReplacementCharacter = 0xFFFD;
 
-	bool StartsWithBytes(std::string_view Bytes, std::string_view Prefix)
+	// Bytes read from the file at a time: small enough to stay in the cache while they are decoded.
+	constexpr size_t ReadPieceBytes = size_t(1) << 18;
+
+	bool StartsWithBytes(const uint8* Bytes, int32 Count, std::string_view Prefix)
 	{
-		return Bytes.substr(0, Prefix.size()) == Prefix;
+		return size_t(Count) >= Prefix.size() && std::memcmp(Bytes, Prefix.data(), Prefix.size()) == 0;
 	}
 
-	FString DecodeUtf16(std::string_view Bytes, bool bBigEndian)
+	// The end of the run of ASCII bytes that starts at Cursor, checked eight bytes at a time.
+	const uint8* SkipAscii(const uint8* Cursor, const uint8* End)
 	{
-		FString Text;
-		Text.Reserve(static_cast<int32>(Bytes.size() / 2 + 1));
-		for (size_t Index = 0; Index + 1 < Bytes.size(); Index += 2)
+		constexpr uint64 HighBits = 0x8080808080808080u;
+		while (End - Cursor >= 8)
 		{
-			const uint8 First = static_cast<uint8>(Bytes[Index]);
-			const uint8 Second = static_cast<uint8>(Bytes[Index + 1]);
-			Text.AppendChar(static_cast<char16_t>(bBigEndian ? (First << 8) | Second : (Second << 8) | First));
+			uint64 Word;
+			FMemory::Memcpy(&Word, Cursor, sizeof(Word));
+			if ((Word & HighBits) != 0)
+			{
+				break;
+			}
+			Cursor += 8;
 		}
-		if (Bytes.size() % 2 != 0)
+		while (Cursor < End && *Cursor < 0x80)
 		{
-			Text.AppendChar(ReplacementCharacter);
+			++Cursor;
 		}
-		return Text;
+		return Cursor;
 	}
 
-	// Offset of the first ill-formed sequence in Bytes, or -1. The decoder and the encoder agree byte for
-	// byte on everything they accept (lone surrogates in their three-byte form included), so encoding the
-	// decoded text again reproduces the input up to the first ill-formed sequence; the first difference
-	// may lie inside the U+FFFD that replaced it (when the sequence began like EF BF BD), so the offset
-	// is moved back to the start of that character.
-	int64 FindFirstIllFormedByte(std::string_view Bytes, const FString& Decoded)
+	// What a UTF-8 lead byte from 0x80 up starts: the number of continuation bytes and the range the
+	// first of them must lie in (the later ones lie in 80-BF). Ranges that would allow an overlong form
+	// or a code point above U+10FFFF are narrowed; ED A0-BF (the surrogates) is allowed, since it is how
+	// lone surrogate units are stored. A byte that starts nothing has no continuations.
+	struct FLeadByte
 	{
-		const std::string Encoded = StringConv::Utf16ToUtf8(Decoded.View());
-		const size_t CommonLength = std::min(Bytes.size(), Encoded.size());
-		const auto Mismatch = std::mismatch(Bytes.begin(), Bytes.begin() + static_cast<std::ptrdiff_t>(CommonLength), Encoded.begin());
-		size_t Offset = static_cast<size_t>(Mismatch.first - Bytes.begin());
-		if (Offset == Bytes.size() && Encoded.size() == Bytes.size())
+		int32 Continuations = 0;
+		uint8 Low = 0x80;
+		uint8 High = 0xBF;
+		uint32 Bits = 0;
+	};
+
+	FLeadByte DescribeLeadByte(uint8 Lead)
+	{
+		if (Lead >= 0xC2 && Lead <= 0xDF)
 		{
-			return -1;
+			return {1, 0x80, 0xBF, uint32(Lead & 0x1F)};
 		}
-		while (Offset > 0 && Offset < Encoded.size() && (static_cast<uint8>(Encoded[Offset]) & 0xC0) == 0x80)
+		if (Lead >= 0xE0 && Lead <= 0xEF)
 		{
-			--Offset;
+			return {2, uint8(Lead == 0xE0 ? 0xA0 : 0x80), 0xBF, uint32(Lead & 0x0F)};
 		}
-		return static_cast<int64>(Offset);
+		if (Lead >= 0xF0 && Lead <= 0xF4)
+		{
+			return {3, uint8(Lead == 0xF0 ? 0x90 : 0x80), uint8(Lead == 0xF4 ? 0x8F : 0xBF), uint32(Lead & 0x07)};
+		}
+		return {};
 	}
+
+	void WidenUnits(const uint8* Text, int32 Count, char16_t* Out)
+	{
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			Out[Index] = Text[Index];
+		}
+	}
+}
+
+FSourceDecoder::FSourceDecoder(size_t InExpectedBytes)
+	: ExpectedBytes(std::min(InExpectedBytes, MaxSourceBytes))
+{
+	Source.NarrowUnits.Reset(int32(ExpectedBytes + 1));
+}
+
+void FSourceDecoder::Decode(std::string_view Bytes)
+{
+	NoteFirstBytes(reinterpret_cast<const uint8*>(Bytes.data()), Bytes.size());
+	DecodePending(Bytes, false);
+	const auto* Cursor = reinterpret_cast<const uint8*>(Bytes.data());
+	if (Source.Encoding == ESourceEncoding::Utf8)
+	{
+		DecodeUtf8(Cursor, Cursor + Bytes.size(), false);
+	}
+	else
+	{
+		DecodeUtf16(Cursor, Cursor + Bytes.size());
+	}
+}
+
+FSourceText FSourceDecoder::Finish()
+{
+	std::string_view Nothing;
+	DecodePending(Nothing, true);
+	if (PendingCount > 0)
+	{
+		// Only the odd last byte of UTF-16 text is left over.
+		NoteInvalidByte(Offset);
+		AppendUnit(ReplacementCharacter);
+		PendingCount = 0;
+	}
+	// UTF-16 text is an even number of bytes, and ASCII characters in it (as JSON text starts with) have
+	// a zero byte beside each non-zero one. Two characters at least, so that a stray NUL is not taken for it.
+	if (Source.Encoding == ESourceEncoding::Utf8 && !Source.bHadByteOrderMark && Offset % 2 == 0 && FirstByteCount >= 4)
+	{
+		const int32 Checked = FirstByteCount & ~1;
+		bool bLittleEndianPattern = true;
+		bool bBigEndianPattern = true;
+		for (int32 Index = 0; Index < Checked; Index += 2)
+		{
+			bLittleEndianPattern &= FirstBytes[Index] != 0 && FirstBytes[Index + 1] == 0;
+			bBigEndianPattern &= FirstBytes[Index] == 0 && FirstBytes[Index + 1] != 0;
+		}
+		Source.bLooksLikeUtf16WithoutMark = bLittleEndianPattern || bBigEndianPattern;
+	}
+	if (Source.bWide)
+	{
+		Source.WideUnits.Add(0);
+	}
+	else
+	{
+		Source.NarrowUnits.Add(0);
+	}
+	return std::move(Source);
+}
+
+void FSourceDecoder::NoteFirstBytes(const uint8* Bytes, size_t Count)
+{
+	const size_t Taken = std::min(Count, sizeof(FirstBytes) - size_t(FirstByteCount));
+	FMemory::Memcpy(FirstBytes + FirstByteCount, Bytes, Taken);
+	FirstByteCount += int32(Taken);
+}
+
+bool FSourceDecoder::ReadByteOrderMark(bool bFinal)
+{
+	// Three bytes tell every mark apart, as does the end of the input.
+	if (PendingCount < 3 && !bFinal)
+	{
+		return false;
+	}
+	int32 MarkLength = 0;
+	if (StartsWithBytes(Pending, PendingCount, "\xFF\xFE") || StartsWithBytes(Pending, PendingCount, "\xFE\xFF"))
+	{
+		Source.Encoding = Pending[0] == 0xFF ? ESourceEncoding::Utf16LittleEndian : ESourceEncoding::Utf16BigEndian;
+		MarkLength = 2;
+	}
+	else if (StartsWithBytes(Pending, PendingCount, "\xEF\xBB\xBF"))
+	{
+		MarkLength = 3;
+	}
+	Source.bHadByteOrderMark = MarkLength > 0;
+	PendingCount -= MarkLength;
+	FMemory::Memmove(Pending, Pending + MarkLength, size_t(PendingCount));
+	Offset += MarkLength;
+	bEncodingKnown = true;
+	return true;
+}
+
+void FSourceDecoder::DecodePending(std::string_view& Bytes, bool bFinal)
+{
+	if (!bEncodingKnown)
+	{
+		while (PendingCount < 3 && !Bytes.empty())
+		{
+			Pending[PendingCount++] = uint8(Bytes.front());
+			Bytes.remove_prefix(1);
+		}
+		if (!ReadByteOrderMark(bFinal && Bytes.empty()))
+		{
+			return;
+		}
+	}
+	if (Source.Encoding != ESourceEncoding::Utf8)
+	{
+		if (PendingCount == 1 && !Bytes.empty())
+		{
+			Pending[PendingCount++] = uint8(Bytes.front());
+			Bytes.remove_prefix(1);
+		}
+		if (PendingCount == 2)
+		{
+			DecodeUtf16(Pending, Pending + 2);
+			PendingCount = 0;
+		}
+		return;
+	}
+	// A sequence cut by the end of the last piece: complete it with the first bytes of this one. What
+	// was pending is decoded first, sequence by sequence, until it is used up.
+	while (PendingCount > 0)
+	{
+		uint8 Joined[8];
+		const size_t Taken = std::min(Bytes.size(), size_t(4 - std::min(PendingCount, 4)));
+		FMemory::Memcpy(Joined, Pending, size_t(PendingCount));
+		FMemory::Memcpy(Joined + PendingCount, Bytes.data(), Taken);
+		const uint8* Cursor = Joined;
+		const uint8* const JoinedEnd = Joined + PendingCount + Taken;
+		if (!DecodeUtf8Sequence(Cursor, JoinedEnd, bFinal && Taken == Bytes.size()))
+		{
+			// Fewer than four bytes in all, and no more in this piece.
+			FMemory::Memcpy(Pending + PendingCount, Bytes.data(), Taken);
+			PendingCount += int32(Taken);
+			Bytes.remove_prefix(Taken);
+			return;
+		}
+		const int32 Consumed = int32(Cursor - Joined);
+		if (Consumed >= PendingCount)
+		{
+			Bytes.remove_prefix(size_t(Consumed - PendingCount));
+			PendingCount = 0;
+		}
+		else
+		{
+			PendingCount -= Consumed;
+			FMemory::Memmove(Pending, Pending + Consumed, size_t(PendingCount));
+		}
+	}
+}
+
+void FSourceDecoder::DecodeUtf8(const uint8* Cursor, const uint8* End, bool bFinal)
+{
+	while (Cursor < End)
+	{
+		const uint8* const RunEnd = SkipAscii(Cursor, End);
+		AppendAscii(Cursor, int32(RunEnd - Cursor));
+		Offset += RunEnd - Cursor;
+		Cursor = RunEnd;
+		if (Cursor < End && !DecodeUtf8Sequence(Cursor, End, bFinal))
+		{
+			PendingCount = int32(End - Cursor);
+			FMemory::Memcpy(Pending, Cursor, size_t(PendingCount));
+			return;
+		}
+	}
+}
+
+bool FSourceDecoder::DecodeUtf8Sequence(const uint8*& Cursor, const uint8* End, bool bFinal)
+{
+	const uint8 Lead = *Cursor;
+	if (Lead < 0x80)
+	{
+		AppendUnit(Lead);
+		++Cursor;
+		++Offset;
+		return true;
+	}
+	FLeadByte Expected = DescribeLeadByte(Lead);
+	uint32 CodePoint = Expected.Bits;
+	const uint8* Next = Cursor + 1;
+	bool bComplete = Expected.Continuations > 0;
+	for (int32 Index = 0; Index < Expected.Continuations; ++Index)
+	{
+		if (Next == End && !bFinal)
+		{
+			return false;
+		}
+		if (Next == End || *Next < Expected.Low || *Next > Expected.High)
+		{
+			// The bytes read so far are one maximal subpart; the offending byte starts afresh.
+			bComplete = false;
+			break;
+		}
+		CodePoint = (CodePoint << 6) | (*Next++ & 0x3Fu);
+		Expected.Low = 0x80;
+		Expected.High = 0xBF;
+	}
+	if (!bComplete)
+	{
+		NoteInvalidByte(Offset);
+		AppendUnit(ReplacementCharacter);
+	}
+	else if (CodePoint < 0x10000)
+	{
+		AppendUnit(char16_t(CodePoint));
+	}
+	else
+	{
+		CodePoint -= 0x10000;
+		AppendUnit(char16_t(0xD800 + (CodePoint >> 10)));
+		AppendUnit(char16_t(0xDC00 + (CodePoint & 0x3FF)));
+	}
+	Offset += Next - Cursor;
+	Cursor = Next;
+	return true;
+}
+
+void FSourceDecoder::DecodeUtf16(const uint8* Cursor, const uint8* End)
+{
+	const bool bBigEndian = Source.Encoding == ESourceEncoding::Utf16BigEndian;
+	for (; End - Cursor >= 2; Cursor += 2)
+	{
+		const uint32 First = Cursor[0];
+		const uint32 Second = Cursor[1];
+		AppendUnit(char16_t(bBigEndian ? (First << 8) | Second : (Second << 8) | First));
+		Offset += 2;
+	}
+	if (Cursor < End)
+	{
+		Pending[0] = *Cursor;
+		PendingCount = 1;
+	}
+}
+
+void FSourceDecoder::NoteInvalidByte(int64 ByteOffset)
+{
+	if (Source.FirstInvalidByte < 0)
+	{
+		Source.FirstInvalidByte = ByteOffset;
+	}
+}
+
+void FSourceDecoder::AppendAscii(const uint8* Text, int32 Count)
+{
+	if (!Source.bWide)
+	{
+		Source.NarrowUnits.Append(Text, Count);
+		return;
+	}
+	const int32 Start = Source.WideUnits.AddUninitialized(Count);
+	WidenUnits(Text, Count, Source.WideUnits.GetData() + Start);
+}
+
+void FSourceDecoder::AppendUnit(char16_t Unit)
+{
+	if (!Source.bWide)
+	{
+		if (Unit < 0x100)
+		{
+			Source.NarrowUnits.Add(uint8(Unit));
+			return;
+		}
+		SwitchToWideUnits();
+	}
+	Source.WideUnits.Add(Unit);
+}
+
+void FSourceDecoder::SwitchToWideUnits()
+{
+	// UTF-8 never takes fewer bytes than UTF-16 units, and UTF-16 two bytes per unit: the bytes still to
+	// come bound the units still to come.
+	const size_t RemainingBytes = ExpectedBytes > size_t(Offset) ? ExpectedBytes - size_t(Offset) : 0;
+	const size_t RemainingUnits = Source.Encoding == ESourceEncoding::Utf8 ? RemainingBytes : RemainingBytes / 2;
+	const int32 Count = Source.NarrowUnits.Num();
+	Source.WideUnits.Reserve(int32(std::min(size_t(Count) + RemainingUnits + 4, MaxSourceBytes + 4)));
+	Source.WideUnits.AddUninitialized(Count);
+	WidenUnits(Source.NarrowUnits.GetData(), Count, Source.WideUnits.GetData());
+	Source.NarrowUnits.Empty();
+	Source.bWide = true;
 }
 
 FSourceText DecodeSourceBytes(std::string_view Bytes)
 {
-	FSourceText Source;
-	const bool bLittleEndian = StartsWithBytes(Bytes, "\xFF\xFE");
-	if (bLittleEndian || StartsWithBytes(Bytes, "\xFE\xFF"))
-	{
-		Source.Encoding = bLittleEndian ? ESourceEncoding::Utf16LittleEndian : ESourceEncoding::Utf16BigEndian;
-		Source.bHadByteOrderMark = true;
-		Source.Text = DecodeUtf16(Bytes.substr(2), !bLittleEndian);
-		if (Bytes.size() % 2 != 0)
-		{
-			Source.FirstInvalidByte = static_cast<int64>(Bytes.size() - 1);
-		}
-		return Source;
-	}
-
-	constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
-	Source.bHadByteOrderMark = StartsWithBytes(Bytes, Utf8Mark);
-	const size_t TextStart = Source.bHadByteOrderMark ? Utf8Mark.size() : 0;
-	const std::string_view Body = Bytes.substr(TextStart);
-	Source.Text = StringConv::Utf8ToUtf16(Body);
-	const int64 InvalidInBody = FindFirstIllFormedByte(Body, Source.Text);
-	Source.FirstInvalidByte = InvalidInBody < 0 ? -1 : InvalidInBody + static_cast<int64>(TextStart);
-	return Source;
+	FSourceDecoder Decoder(Bytes.size());
+	Decoder.Decode(Bytes);
+	return Decoder.Finish();
 }
 
-bool ReadSourceBytes(const std::string& Path, std::string& OutBytes, std::string& OutError)
+bool ReadSourceText(const std::string& Path, FSourceText& OutSource, std::string& OutError)
 {
 	const bool bStandardInput = Path == "-";
 	const std::string DisplayName = bStandardInput ? std::string("standard input") : "'" + Path + "'";
-	std::FILE* File = bStandardInput ? stdin : std::fopen(Path.c_str(), "rb");
-	if (File == nullptr)
+	const int File = bStandardInput ? STDIN_FILENO : open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+	if (File < 0)
 	{
 		OutError = "cannot open " + DisplayName + ": " + std::strerror(errno);
 		return false;
 	}
-	OutBytes.clear();
-	errno = 0;
-	char Buffer[65536];
-	size_t Count = 0;
-	while ((Count = std::fread(Buffer, 1, sizeof(Buffer), File)) > 0)
+	const std::string TooLarge = "cannot read " + DisplayName + ": larger than " + std::to_string(MaxSourceBytes) + " bytes";
+	// A regular file tells its size: one over the limit is refused unread, and one within it has its
+	// characters allocated once. Pipes and terminals are read until they end or pass the limit.
+	struct stat Status;
+	const bool bRegularFile = fstat(File, &Status) == 0 && S_ISREG(Status.st_mode);
+	const size_t ExpectedBytes = bRegularFile ? size_t(Status.st_size) : 0;
+	bool bRead = true;
+	if (bRegularFile && ExpectedBytes > MaxSourceBytes)
 	{
-		OutBytes.append(Buffer, Count);
-		if (OutBytes.size() > MaxSourceBytes)
+		OutError = TooLarge;
+		bRead = false;
+	}
+	FSourceDecoder Decoder(ExpectedBytes);
+	const std::unique_ptr<char[]> Piece(new char[ReadPieceBytes]);
+	size_t TotalBytes = 0;
+	while (bRead)
+	{
+		const ssize_t Count = read(File, Piece.get(), ReadPieceBytes);
+		if (Count < 0 && errno == EINTR)
 		{
-			if (!bStandardInput)
-			{
-				std::fclose(File);
-			}
-			OutError = "cannot read " + DisplayName + ": larger than " + std::to_string(MaxSourceBytes) + " bytes";
-			return false;
+			continue;
+		}
+		if (Count < 0)
+		{
+			OutError = "cannot read " + DisplayName + ": " + std::strerror(errno);
+			bRead = false;
+		}
+		else if (Count == 0)
+		{
+			break;
+		}
+		else if ((TotalBytes += size_t(Count)) > MaxSourceBytes)
+		{
+			OutError = TooLarge;
+			bRead = false;
+		}
+		else
+		{
+			Decoder.Decode(std::string_view(Piece.get(), size_t(Count)));
 		}
 	}
-	// fread on a directory fails with EISDIR; errno still holds the reason here.
-	const int ReadErrorNumber = std::ferror(File) ? (errno != 0 ? errno : EIO) : 0;
 	if (!bStandardInput)
 	{
-		std::fclose(File);
+		close(File);
 	}
-	if (ReadErrorNumber != 0)
+	if (bRead)
 	{
-		OutError = "cannot read " + DisplayName + ": " + std::strerror(ReadErrorNumber);
-		return false;
+		OutSource = Decoder.Finish();
 	}
-	return true;
+	return bRead;
 }

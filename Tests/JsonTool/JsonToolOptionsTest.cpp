@@ -28,6 +28,8 @@ TEST(JsonToolOptions, AcceptsEachCommandWithItsOptions)
 	const FAcceptedCase Cases[] = {
 		{"check takes several files", {"check", "a.json", "b.json"}, EJsonToolCommand::Check, {"a.json", "b.json"}, Tabs, false},
 		{"a lone dash is standard input", {"pretty", "-"}, EJsonToolCommand::Pretty, {"-"}, Tabs, false},
+		{"no file is standard input", {"check"}, EJsonToolCommand::Check, {"-"}, Tabs, false},
+		{"options without a file", {"pretty", "--indent", "2"}, EJsonToolCommand::Pretty, {"-"}, 2, false},
 		{"indent as two arguments", {"pretty", "--indent", "4", "a"}, EJsonToolCommand::Pretty, {"a"}, 4, false},
 		{"indent with equals sign, after the file", {"pretty", "a", "--indent=0"}, EJsonToolCommand::Pretty, {"a"}, 0, false},
 		{"numbers as text for pretty", {"pretty", "--numbers-as-text", "a"}, EJsonToolCommand::Pretty, {"a"}, Tabs, true},
@@ -36,6 +38,8 @@ TEST(JsonToolOptions, AcceptsEachCommandWithItsOptions)
 		{"double dash ends the options", {"check", "--", "--indent", "-x"}, EJsonToolCommand::Check, {"--indent", "-x"}, Tabs, false},
 		{"help wins over everything", {"pretty", "--bogus", "--help"}, EJsonToolCommand::Help, {}, Tabs, false},
 		{"short help alone", {"-h"}, EJsonToolCommand::Help, {}, Tabs, false},
+		{"version wins over the rest", {"condense", "--bogus", "--version"}, EJsonToolCommand::Version, {}, Tabs, false},
+		{"help wins over version", {"--version", "--help"}, EJsonToolCommand::Help, {}, Tabs, false},
 	};
 	for (const FAcceptedCase& Case : Cases)
 	{
@@ -56,7 +60,6 @@ TEST(JsonToolOptions, RejectsMisuseWithOneLineReason)
 		{"nothing", {}, "no command given (try --help)"},
 		{"unknown command", {"format", "a"}, "unknown command 'format' (try --help)"},
 		{"unknown option", {"check", "--fast", "a"}, "unknown option '--fast' (try --help)"},
-		{"no file", {"check"}, "check needs a FILE (use - for standard input)"},
 		{"two files for pretty", {"pretty", "a", "b"}, "pretty takes one FILE, not 2"},
 		{"indent without value", {"pretty", "a", "--indent"}, "--indent needs a number of spaces"},
 		{"indent not a number", {"pretty", "--indent", "x", "a"}, "--indent takes a number of spaces from 0 to 16, not 'x'"},

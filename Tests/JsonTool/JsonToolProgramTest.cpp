@@ -69,7 +69,12 @@ namespace
 		// Runs the program with Arguments, feeding Input to its standard input.
 		FToolRun Run(const std::vector<std::string>& Arguments, const std::string& Input = std::string())
 		{
-			const std::string InPath = MakeFile("stdin", Input);
+			return RunFromFile(Arguments, MakeFile("stdin", Input));
+		}
+
+		// Runs the program with Arguments and the file at InPath as its standard input.
+		FToolRun RunFromFile(const std::vector<std::string>& Arguments, const std::string& InPath)
+		{
 			const std::string OutPath = MakeFile("stdout", "");
 			const std::string ErrPath = MakeFile("stderr", "");
 			posix_spawn_file_actions_t Actions;
@@ -98,6 +103,57 @@ namespace
 				Result.ExitCode = WEXITSTATUS(Status);
 			}
 			Result.Out = ReadWholeFile(OutPath);
+			Result.Err = ReadWholeFile(ErrPath);
+			return Result;
+		}
+
+		// Runs the program with Input as its standard input and its standard output read through a pipe,
+		// keeping only the output's length and its last bytes: for output too large to keep.
+		FToolRun RunCountingOutput(const std::vector<std::string>& Arguments, const std::string& Input, size_t& OutLength)
+		{
+			const std::string InPath = MakeFile("stdin", Input);
+			const std::string ErrPath = MakeFile("stderr", "");
+			int Pipe[2];
+			EXPECT_EQ(pipe(Pipe), 0);
+			posix_spawn_file_actions_t Actions;
+			posix_spawn_file_actions_init(&Actions);
+			posix_spawn_file_actions_addopen(&Actions, 0, InPath.c_str(), O_RDONLY, 0);
+			posix_spawn_file_actions_adddup2(&Actions, Pipe[1], 1);
+			posix_spawn_file_actions_addclose(&Actions, Pipe[0]);
+			posix_spawn_file_actions_addopen(&Actions, 2, ErrPath.c_str(), O_WRONLY | O_TRUNC, 0);
+			std::vector<std::string> Words{OSTRELLE_JSON_TOOL};
+			Words.insert(Words.end(), Arguments.begin(), Arguments.end());
+			std::vector<char*> Argv;
+			for (std::string& Word : Words)
+			{
+				Argv.push_back(Word.data());
+			}
+			Argv.push_back(nullptr);
+			pid_t Child = 0;
+			const int SpawnError = posix_spawn(&Child, Argv[0], &Actions, nullptr, Argv.data(), environ);
+			posix_spawn_file_actions_destroy(&Actions);
+			close(Pipe[1]);
+			EXPECT_EQ(SpawnError, 0);
+
+			FToolRun Result;
+			OutLength = 0;
+			std::vector<char> Buffer(1 << 20);
+			for (ssize_t Count; (Count = read(Pipe[0], Buffer.data(), Buffer.size())) > 0;)
+			{
+				OutLength += size_t(Count);
+				Result.Out.append(Buffer.data(), size_t(Count));
+				constexpr size_t KeptTail = 64;
+				if (Result.Out.size() > KeptTail)
+				{
+					Result.Out.erase(0, Result.Out.size() - KeptTail);
+				}
+			}
+			close(Pipe[0]);
+			int Status = 0;
+			if (SpawnError == 0 && waitpid(Child, &Status, 0) == Child && WIFEXITED(Status))
+			{
+				Result.ExitCode = WEXITSTATUS(Status);
+			}
 			Result.Err = ReadWholeFile(ErrPath);
 			return Result;
 		}
@@ -258,4 +314,89 @@ TEST_F(JsonToolProgram, ExitCodesForUsageAndInputErrors)
 	const FToolRun Help = Run({"--help"});
 	EXPECT_EQ(Help.ExitCode, 0);
 	EXPECT_NE(Help.Out.find("Usage: ostrelle-json COMMAND"), std::string::npos);
+	const FToolRun Version = Run({"check", "--version"});
+	EXPECT_EQ(Version.ExitCode, 0);
+	EXPECT_EQ(Version.Out.rfind("ostrelle-json ", 0), 0u) << Version.Out;
+	EXPECT_EQ(Version.Out.back(), '\n');
+}
+
+TEST_F(JsonToolProgram, CommandsWithoutFileReadStandardInput)
+{
+	const FToolRun Condensed = Run({"condense"}, "[ 1 , {\"a\" : true} ]");
+	EXPECT_EQ(Condensed.ExitCode, 0);
+	EXPECT_EQ(Condensed.Out, "[1,{\"a\":true}]\n");
+	const FToolRun Pretty = Run({"pretty", "--indent", "1"}, "[{}]");
+	EXPECT_EQ(Pretty.ExitCode, 0);
+	EXPECT_EQ(Pretty.Out, "[\n {\n }\n]\n");
+	const FToolRun Events = Run({"events"}, "[null]");
+	EXPECT_EQ(Events.Out, "ArrayOpened\n  NullRead null\nArrayClosed\n");
+	const FToolRun Bad = Run({"check"}, "{]");
+	EXPECT_EQ(Bad.ExitCode, 1);
+	EXPECT_EQ(Bad.Out.substr(0, 9), "<stdin>: ");
+}
+
+TEST_F(JsonToolProgram, EmptyOrUtf16InputGetsAHintAfterTheMessage)
+{
+	using namespace std::string_literals;
+	const struct
+	{
+		const char* Description;
+		std::string Input;
+		std::string FirstLine;
+	} Cases[] = {
+		{"empty", "", "<stdin>: Null Stream Line: 1 Ch: 0 (the input is empty)"},
+		{"only a UTF-8 mark", "\xEF\xBB\xBF", "<stdin>: Null Stream Line: 1 Ch: 0 (the input is empty)"},
+		{"UTF-16 little endian without its mark", "{\0\"\0a\0\"\0:\0\x31\0}\0"s,
+			"<stdin>: Invalid Json Token. Line: 1 Ch: 2 (the input looks like UTF-16 without a byte-order mark, and was read as UTF-8)"},
+		{"UTF-16 big endian without its mark", "\0[\0\x31\0]"s,
+			"<stdin>: Invalid Json Token. Line: 1 Ch: 1 (the input looks like UTF-16 without a byte-order mark, and was read as UTF-8)"},
+		{"white space only is not empty", "  ", "<stdin>: Invalid Json Token. Line: 1 Ch: 2"},
+	};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Description);
+		const FToolRun Checked = Run({"check"}, Case.Input);
+		EXPECT_EQ(Checked.ExitCode, 1);
+		EXPECT_EQ(Checked.Out.substr(0, Checked.Out.find('\n')), Case.FirstLine);
+		for (const char* Command : {"pretty", "condense", "events"})
+		{
+			SCOPED_TRACE(Command);
+			const FToolRun Written = Run({Command}, Case.Input);
+			EXPECT_EQ(Written.ExitCode, 1);
+			EXPECT_EQ(Written.Err, Checked.Out);
+		}
+	}
+}
+
+TEST_F(JsonToolProgram, FileOverTheInputLimitIsRefusedUnread)
+{
+	// A sparse file: a gigabyte and one byte long, next to nothing on disk.
+	const std::string Path = MakeFile("huge.json", "");
+	ASSERT_EQ(truncate(Path.c_str(), off_t(1) << 30 | 1), 0);
+	const std::string Limit = "larger than 1073741824 bytes\n";
+	for (const char* Command : {"check", "pretty", "condense", "events"})
+	{
+		SCOPED_TRACE(Command);
+		const FToolRun Named = Run({Command, Path});
+		EXPECT_EQ(Named.ExitCode, 2);
+		EXPECT_EQ(Named.Out, "");
+		EXPECT_EQ(Named.Err, "ostrelle-json: cannot read '" + Path + "': " + Limit);
+		const FToolRun Redirected = RunFromFile({Command}, Path);
+		EXPECT_EQ(Redirected.ExitCode, 2);
+		EXPECT_EQ(Redirected.Err, "ostrelle-json: cannot read standard input: " + Limit);
+	}
+}
+
+TEST_F(JsonToolProgram, EventsStreamTheLogOfADeepDocument)
+{
+	// The log of a document this deep is larger than any string may be (its lines are indented by two
+	// spaces per level): it must go out as it is made.
+	constexpr size_t Depth = 24000;
+	const std::string Document = std::string(Depth, '[') + std::string(Depth, ']');
+	size_t Length = 0;
+	const FToolRun Result = RunCountingOutput({"events"}, Document, Length);
+	EXPECT_EQ(Result.ExitCode, 0);
+	EXPECT_EQ(Result.Err, "");
+	EXPECT_EQ(Length, 2 * Depth * (Depth - 1) + 2 * Depth * sizeof("ArrayOpened"));
+	EXPECT_TRUE(Result.Out.ends_with("\n    ArrayClosed\n  ArrayClosed\nArrayClosed\n")) << Result.Out;
 }

@@ -4,6 +4,18 @@
 
 namespace
 {
+	// Source text holding exactly these code units, lone surrogates included: UTF-16 with its mark.
+	FSourceText MakeSource(const std::u16string& Units)
+	{
+		std::string Bytes = "\xFF\xFE";
+		for (const char16_t Unit : Units)
+		{
+			Bytes += char(Unit & 0xFF);
+			Bytes += char(Unit >> 8);
+		}
+		return DecodeSourceBytes(Bytes);
+	}
+
 	struct FReportCase
 	{
 		const char* Description;
@@ -26,17 +38,19 @@ TEST(ParseFailureReport, PutsCaretUnderReaderPosition)
 			"f.json: E Line: 2 Ch: 2\n   x]\n   ^\n"},
 		{"carriage return before the line feed is not shown", u"{\r\n  \"a\" 1\r\n}", u"E Line: 2 Ch: 7",
 			"f.json: E Line: 2 Ch: 7\n    \"a\" 1\n        ^\n"},
-		{"position 0 of an empty text", u"", u"Null Stream Line: 1 Ch: 0", "f.json: Null Stream Line: 1 Ch: 0\n  \n  ^\n"},
+		{"position 0 of an empty text, with the hint", u"", u"Null Stream Line: 1 Ch: 0",
+			"f.json: Null Stream Line: 1 Ch: 0 (the input is empty)\n  \n  ^\n"},
 		{"position past the end", u"[\n1", u"E Line: 9 Ch: 4", "f.json: E Line: 9 Ch: 4\n  1\n   ^\n"},
 		{"surrogate pair is one column", u"[\"\U0001F600\" x]", u"E Line: 1 Ch: 7",
 			"f.json: E Line: 1 Ch: 7\n  [\"\xF0\x9F\x98\x80\" x]\n       ^\n"},
 		{"control characters show as spaces", u"[\"\x01\x1b\" x]", u"E Line: 1 Ch: 6", "f.json: E Line: 1 Ch: 6\n  [\"  \" x]\n       ^\n"},
 		{"no position in the text", u"[", u"Something odd", "f.json: Something odd\n"},
+		{"characters beyond Latin-1 are shown", u"[\"\u65E5\" x]", u"E Line: 1 Ch: 5", "f.json: E Line: 1 Ch: 5\n  [\"\xE6\x97\xA5\" x]\n      ^\n"},
 	};
 	for (const FReportCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.Description);
-		EXPECT_EQ(FormatParseFailure("f.json", FString(Case.Text), FString(Case.ErrorText)), Case.Report);
+		EXPECT_EQ(FormatParseFailure("f.json", MakeSource(Case.Text), FString(Case.ErrorText)), Case.Report);
 	}
 }
 
@@ -44,7 +58,7 @@ TEST(ParseFailureReport, CutsLongLinesAroundThePosition)
 {
 	const std::string Before(100, 'a');
 	const std::string After(100, 'b');
-	const FString Text = FString::FromUtf8("[\"" + Before + "\" x \"" + After + "\"]");
+	const FSourceText Text = DecodeSourceBytes("[\"" + Before + "\" x \"" + After + "\"]");
 	// x is character 105 of the line: the report keeps 60 characters before it and 40 from it on.
 	const std::string Report = FormatParseFailure("long.json", Text, FString(u"E Line: 1 Ch: 105"));
 	const std::string Shown = std::string(58, 'a') + "\" x \"" + std::string(37, 'b');

@@ -1,0 +1,11 @@
+#include "SourceTextReader.h"
+
+#include "SourceText.h"
+
+FSourceTextReader::FSourceTextReader(const FSourceText& Source)
+{
+	if (!Source.IsEmpty())
+	{
+		Source.VisitUnits([this](const auto* Units, int32 Length) { SetSource(Units, Length); });
+	}
+}
