@@ -22,6 +22,11 @@ namespace
 		{
 		}
 
+		bool IsTextTooLarge() const
+		{
+			return Buffer.IsTooLarge();
+		}
+
 		void WriteTo(FUtf8Output& Output) const
 		{
 			Buffer.VisitBlocks([&Output](const char16_t* Text, int32 Count) { Output.Write(Text, Count); });
@@ -32,31 +37,37 @@ namespace
 	};
 
 	template<class PrintPolicy>
-	bool WriteRootValue(const TSharedRef<FJsonValue>& RootValue, FUtf8Output& Output)
+	EJsonWriteResult WriteRootValue(const TSharedRef<FJsonValue>& RootValue, FUtf8Output& Output)
 	{
 		TBufferedJsonWriter<PrintPolicy> Writer;
 		const TSharedRef<FJsonSerializer::FElement> Root = MakeShared<FJsonSerializer::FElement>(FString(), RootValue, false);
-		if (!FJsonSerializer::WriteElements<PrintPolicy>(Root, Writer, true))
+		const bool bWritten = FJsonSerializer::WriteElements<PrintPolicy>(Root, Writer, true);
+		// Past the limit the writer drops every write but keeps its bookkeeping, so it may still close.
+		if (Writer.IsTextTooLarge())
 		{
-			return false;
+			return EJsonWriteResult::TooLarge;
+		}
+		if (!bWritten)
+		{
+			return EJsonWriteResult::NotExpressible;
 		}
 		Writer.WriteTo(Output);
-		return true;
+		return EJsonWriteResult::Written;
 	}
 }
 
-bool ReadJsonDocument(const FSourceText& Source, EJsonReadFlags Flags, FJsonSerializer::StackState& OutRoot, FString& OutErrorText)
+bool ReadJsonDocument(const FSourceText& Source, EJsonReadFlags Flags, FJsonSerializer::StackState& OutRoot, FReadError& OutError)
 {
 	FSourceTextReader Reader(Source);
 	if (FJsonSerializer::ReadDocument(Reader, OutRoot, Flags))
 	{
 		return true;
 	}
-	OutErrorText = Reader.GetErrorText();
+	OutError = Reader.GetReadError();
 	return false;
 }
 
-bool ValidateJsonDocument(const FSourceText& Source, FString& OutErrorText)
+bool ValidateJsonDocument(const FSourceText& Source, FReadError& OutError)
 {
 	// The reader alone decides validity: the deserializer fails exactly on a ReadError event, and the
 	// reader ends without one only after a complete root.
@@ -65,8 +76,8 @@ bool ValidateJsonDocument(const FSourceText& Source, FString& OutErrorText)
 	while (Reader.Advance(Event) && Event != EJsonReadEvent::ReadError)
 	{
 	}
-	OutErrorText = Reader.GetErrorText();
-	return OutErrorText.IsEmpty();
+	OutError = Reader.GetReadError();
+	return OutError.Text.IsEmpty();
 }
 
 TSharedRef<FJsonValue> MakeRootValue(const FJsonSerializer::StackState& Root)
@@ -78,7 +89,7 @@ TSharedRef<FJsonValue> MakeRootValue(const FJsonSerializer::StackState& Root)
 	return MakeShared<FJsonValueArray>(Root.Array);
 }
 
-bool WriteJsonDocument(const TSharedRef<FJsonValue>& RootValue, EJsonLayout Layout, FUtf8Output& Output)
+EJsonWriteResult WriteJsonDocument(const TSharedRef<FJsonValue>& RootValue, EJsonLayout Layout, FUtf8Output& Output)
 {
 	if (Layout == EJsonLayout::Pretty)
 	{

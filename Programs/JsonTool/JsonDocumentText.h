@@ -11,6 +11,7 @@
 class FJsonValue;
 class FSourceText;
 class FUtf8Output;
+struct FReadError;
 
 enum class EJsonLayout : uint8
 {
@@ -19,20 +20,28 @@ enum class EJsonLayout : uint8
 };
 
 // Parses Source as one document. On success returns true with OutRoot holding the root container; on
-// failure returns false with the reader's error text (message, line and character) in OutErrorText.
-bool ReadJsonDocument(const FSourceText& Source, EJsonReadFlags Flags, FJsonSerializer::StackState& OutRoot, FString& OutErrorText);
+// failure returns false with the reader's first error in OutError.
+bool ReadJsonDocument(const FSourceText& Source, EJsonReadFlags Flags, FJsonSerializer::StackState& OutRoot, FReadError& OutError);
 
-// Reads Source as one document without building it: the same result and error text as ReadJsonDocument.
-bool ValidateJsonDocument(const FSourceText& Source, FString& OutErrorText);
+// Reads Source as one document without building it: the same result and error as ReadJsonDocument.
+bool ValidateJsonDocument(const FSourceText& Source, FReadError& OutError);
 
 // The root container as a value (an object value or an array value) sharing its contents.
 TSharedRef<FJsonValue> MakeRootValue(const FJsonSerializer::StackState& Root);
 
+enum class EJsonWriteResult : uint8
+{
+	Written,
+	// The writer could not express the document (see FJsonSerializer::WriteElements); a document read
+	// by ReadJsonDocument always can.
+	NotExpressible,
+	// The text would pass the writer's limit of TJsonWriterBuffer::MaxLength characters (2 GB).
+	TooLarge,
+};
+
 // Writes RootValue (an object or an array value) in Layout to Output, without a final line break. The
-// whole text is made before any of it goes out: returns false, having written nothing, when the writer
-// could not express the document (see FJsonSerializer::WriteElements; a document read by
-// ReadJsonDocument always can).
-bool WriteJsonDocument(const TSharedRef<FJsonValue>& RootValue, EJsonLayout Layout, FUtf8Output& Output);
+// whole text is made before any of it goes out: unless the result is Written, nothing was written.
+EJsonWriteResult WriteJsonDocument(const TSharedRef<FJsonValue>& RootValue, EJsonLayout Layout, FUtf8Output& Output);
 
 // True when a number value below Root holds an infinity or a NaN (a number read without NumbersAsText
 // that is beyond the range of a double). The writer would write such a number as text that is not JSON.

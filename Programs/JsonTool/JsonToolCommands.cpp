@@ -9,6 +9,7 @@
 #include "ParseFailureReport.h"
 #include "ReadEventLog.h"
 #include "SourceText.h"
+#include "Serialization/JsonWriter.h"
 #include "Values/JsonValue.h"
 
 namespace
@@ -60,10 +61,10 @@ namespace
 				ExitCode = std::max(ExitCode, JsonToolExitCode::UsageOrInput);
 				continue;
 			}
-			FString ErrorText;
-			if (!ValidateJsonDocument(File.Source, ErrorText))
+			FReadError Error;
+			if (!ValidateJsonDocument(File.Source, Error))
 			{
-				WriteText(Out, FormatParseFailure(File.DisplayName, File.Source, ErrorText));
+				WriteText(Out, FormatParseFailure(File.DisplayName, File.Source, Error));
 				ExitCode = std::max(ExitCode, JsonToolExitCode::InvalidDocument);
 			}
 		}
@@ -79,10 +80,10 @@ namespace
 		}
 		const EJsonReadFlags Flags = Options.bNumbersAsText ? EJsonReadFlags::NumbersAsText : EJsonReadFlags::None;
 		FJsonSerializer::StackState Root;
-		FString ErrorText;
-		if (!ReadJsonDocument(File.Source, Flags, Root, ErrorText))
+		FReadError Error;
+		if (!ReadJsonDocument(File.Source, Flags, Root, Error))
 		{
-			WriteText(Err, FormatParseFailure(File.DisplayName, File.Source, ErrorText));
+			WriteText(Err, FormatParseFailure(File.DisplayName, File.Source, Error));
 			return JsonToolExitCode::InvalidDocument;
 		}
 		// The document holds everything the text did: the text's memory goes before the output's comes.
@@ -101,9 +102,17 @@ namespace
 		// level (its initial indent would only shift every line but the first), so the tabs are replaced.
 		const bool bSpaces = Layout == EJsonLayout::Pretty && Options.IndentSpaces != FJsonToolOptions::UseTabs;
 		FUtf8Output Output(Out, bSpaces ? Options.IndentSpaces : FUtf8Output::KeepTabs);
-		if (!WriteJsonDocument(RootValue, Layout, Output))
+		switch (WriteJsonDocument(RootValue, Layout, Output))
 		{
+		case EJsonWriteResult::Written:
+			break;
+		case EJsonWriteResult::NotExpressible:
 			PrintLine(Err, File.DisplayName + ": the document cannot be written");
+			return JsonToolExitCode::InvalidDocument;
+		case EJsonWriteResult::TooLarge:
+			PrintLine(Err, File.DisplayName + ": the " + (Layout == EJsonLayout::Pretty ? "pretty" : "condensed") +
+				" text would pass the writer's limit of 2 GB (" + std::to_string(TJsonWriterBuffer<char16_t>::MaxLength) + " characters)" +
+				(Layout == EJsonLayout::Pretty ? "; condense writes the document without white space" : ""));
 			return JsonToolExitCode::InvalidDocument;
 		}
 		Output.WriteAscii("\n");
@@ -123,8 +132,8 @@ namespace
 			return JsonToolExitCode::UsageOrInput;
 		}
 		FUtf8Output Output(Out);
-		FString ErrorText;
-		const bool bRead = WriteReadEvents(File.Source, Output, ErrorText);
+		FReadError Error;
+		const bool bRead = WriteReadEvents(File.Source, Output, Error);
 		if (!Output.Finish())
 		{
 			PrintLine(Err, "cannot write standard output");
@@ -132,7 +141,7 @@ namespace
 		}
 		if (!bRead)
 		{
-			WriteText(Err, FormatParseFailure(File.DisplayName, File.Source, ErrorText));
+			WriteText(Err, FormatParseFailure(File.DisplayName, File.Source, Error));
 			return JsonToolExitCode::InvalidDocument;
 		}
 		return JsonToolExitCode::Success;

@@ -13,30 +13,6 @@ namespace
 	constexpr const char16_t* CutMark = u"...";
 	constexpr size_t CutMarkWidth = 3;
 
-	bool ParseDecimal(const FString& Text, int32 Start, int32 End, uint32& OutValue)
-	{
-		if (Start >= End)
-		{
-			return false;
-		}
-		uint64 Value = 0;
-		for (int32 Index = Start; Index < End; ++Index)
-		{
-			const char16_t Unit = Text[Index];
-			if (Unit < u'0' || Unit > u'9' || Value > 0xFFFFFFFFu / 10)
-			{
-				return false;
-			}
-			Value = Value * 10 + static_cast<uint32>(Unit - u'0');
-		}
-		if (Value > 0xFFFFFFFFu)
-		{
-			return false;
-		}
-		OutValue = static_cast<uint32>(Value);
-		return true;
-	}
-
 	// Index just past the reader's line Line - 1, i.e. where the reader's line Line starts; Text.Len()
 	// when the text has fewer lines. Tracks strings as the reader does: a quote opens or closes one, and
 	// inside one a backslash takes the next character with it.
@@ -115,30 +91,6 @@ namespace
 	}
 }
 
-bool TryParseReaderPosition(const FString& ErrorText, FReaderPosition& OutPosition)
-{
-	const int32 LineMarker = ErrorText.Find(u" Line: ");
-	if (LineMarker == INDEX_NONE)
-	{
-		return false;
-	}
-	int32 LastLineMarker = LineMarker;
-	for (int32 Next = LineMarker; Next != INDEX_NONE; Next = ErrorText.Find(u" Line: ", ESearchCase::CaseSensitive, Next + 1))
-	{
-		LastLineMarker = Next;
-	}
-	const int32 LineStart = LastLineMarker + 7;
-	const int32 CharMarker = ErrorText.Find(u" Ch: ", ESearchCase::CaseSensitive, LineStart);
-	FReaderPosition Position;
-	if (CharMarker == INDEX_NONE || !ParseDecimal(ErrorText, LineStart, CharMarker, Position.Line) ||
-		!ParseDecimal(ErrorText, CharMarker + 5, ErrorText.Len(), Position.CharInLine))
-	{
-		return false;
-	}
-	OutPosition = Position;
-	return true;
-}
-
 int32 FindReaderPositionIndex(const FSourceText& Text, const FReaderPosition& Position)
 {
 	const int64 LineStart = Text.VisitUnits([&Position](const auto* Units, int32 Length) { return FindReaderLineStart(Units, Length, Position.Line); });
@@ -146,9 +98,9 @@ int32 FindReaderPositionIndex(const FSourceText& Text, const FReaderPosition& Po
 	return static_cast<int32>(std::min<int64>(Index, Text.Len()));
 }
 
-std::string FormatParseFailure(const std::string& FileName, const FSourceText& Text, const FString& ErrorText)
+std::string FormatParseFailure(const std::string& FileName, const FSourceText& Text, const FReadError& Error)
 {
-	std::string Report = FileName + ": " + ErrorText.ToUtf8();
+	std::string Report = FileName + ": " + Error.Text.ToUtf8();
 	if (Text.IsEmpty())
 	{
 		Report += " (the input is empty)";
@@ -158,12 +110,11 @@ std::string FormatParseFailure(const std::string& FileName, const FSourceText& T
 		Report += " (the input looks like UTF-16 without a byte-order mark, and was read as UTF-8)";
 	}
 	Report += "\n";
-	FReaderPosition Position;
-	if (!TryParseReaderPosition(ErrorText, Position))
+	if (Error.Position.Line == 0)
 	{
 		return Report;
 	}
-	const int32 CaretIndex = FindReaderPositionIndex(Text, Position);
+	const int32 CaretIndex = FindReaderPositionIndex(Text, Error.Position);
 
 	int32 LineStart = CaretIndex;
 	while (LineStart > 0 && Text[LineStart - 1] != u'\n')

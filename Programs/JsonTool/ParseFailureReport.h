@@ -6,19 +6,7 @@
 
 #include "CoreTypes.h"
 #include "SourceText.h"
-#include "Strings/String.h"
-
-// A position as the reader reports it: lines count from 1 and advance only at line feeds outside
-// strings; CharInLine counts the characters consumed on that line (0 before the first).
-struct FReaderPosition
-{
-	uint32 Line = 1;
-	uint32 CharInLine = 0;
-};
-
-// Reads the position from the " Line: %u Ch: %u" ending of a reader error text. Returns false, leaving
-// OutPosition unchanged, when the text does not end that way.
-bool TryParseReaderPosition(const FString& ErrorText, FReaderPosition& OutPosition);
+#include "SourceTextReader.h"
 
 // Index in Text of the character at Position: the CharInLine-th character of the reader's line (the
 // first one for CharInLine 0), or Text.Len() when the position lies at or past the end of the text.
@@ -26,10 +14,11 @@ bool TryParseReaderPosition(const FString& ErrorText, FReaderPosition& OutPositi
 int32 FindReaderPositionIndex(const FSourceText& Text, const FReaderPosition& Position);
 
 // The report for one file, each line ending in a line feed:
-//   <FileName>: <ErrorText>[ (<hint>)]
+//   <FileName>: <Error.Text>[ (<hint>)]
 //     <the physical line holding the position, at most about 100 characters around it>
 //     <spaces (tabs where the line has tabs) up to the position>^
 // The quoted line is shown as UTF-8; control characters other than tab show as spaces and lone
 // surrogates as U+FFFD. A cut line is marked with "..." where text was left out. The hint names what
 // most likely went wrong with an input that is empty or looks like UTF-16 without a byte-order mark.
-std::string FormatParseFailure(const std::string& FileName, const FSourceText& Text, const FString& ErrorText);
+// Without a position (line 0) the report is its first line only.
+std::string FormatParseFailure(const std::string& FileName, const FSourceText& Text, const FReadError& Error);

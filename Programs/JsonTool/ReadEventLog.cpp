@@ -68,7 +68,7 @@ FString QuoteJsonString(const FString& Text)
 	return Quoted;
 }
 
-bool WriteReadEvents(const FSourceText& Source, FUtf8Output& Output, FString& OutErrorText)
+bool WriteReadEvents(const FSourceText& Source, FUtf8Output& Output, FReadError& OutError)
 {
 	FSourceTextReader Reader(Source);
 	// Kinds of the containers open around the next event, innermost last: the tool's own mirror of the
@@ -102,7 +102,7 @@ bool WriteReadEvents(const FSourceText& Source, FUtf8Output& Output, FString& Ou
 
 		if (Event == EJsonReadEvent::ReadError)
 		{
-			OutErrorText = Reader.GetErrorText();
+			OutError = Reader.GetReadError();
 			return false;
 		}
 		if (Event == EJsonReadEvent::ObjectOpened || Event == EJsonReadEvent::ArrayOpened)
@@ -110,6 +110,6 @@ bool WriteReadEvents(const FSourceText& Source, FUtf8Output& Output, FString& Ou
 			OpenContainers.Add(Event);
 		}
 	}
-	OutErrorText = Reader.GetErrorText();
-	return OutErrorText.IsEmpty();
+	OutError = Reader.GetReadError();
+	return OutError.Text.IsEmpty();
 }

@@ -12,11 +12,12 @@
 
 class FSourceText;
 class FUtf8Output;
+struct FReadError;
 
 // A string as JSON text, quoted and escaped with the writer's own escapes.
 FString QuoteJsonString(const FString& Text);
 
 // Reads Source event by event and writes one line per event (each ending in a line feed) to Output.
 // Returns true when the document was read to its end; false after the ReadError line, with the
-// reader's error text in OutErrorText.
-bool WriteReadEvents(const FSourceText& Source, FUtf8Output& Output, FString& OutErrorText);
+// reader's first error in OutError.
+bool WriteReadEvents(const FSourceText& Source, FUtf8Output& Output, FReadError& OutError);

@@ -9,3 +9,8 @@ FSourceTextReader::FSourceTextReader(const FSourceText& Source)
 		Source.VisitUnits([this](const auto* Units, int32 Length) { SetSource(Units, Length); });
 	}
 }
+
+FReadError FSourceTextReader::GetReadError() const
+{
+	return FReadError{GetErrorText(), FReaderPosition{GetErrorLine(), GetErrorCharInLine()}};
+}

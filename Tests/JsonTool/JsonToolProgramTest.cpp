@@ -82,26 +82,9 @@ namespace
 			posix_spawn_file_actions_addopen(&Actions, 0, InPath.c_str(), O_RDONLY, 0);
 			posix_spawn_file_actions_addopen(&Actions, 1, OutPath.c_str(), O_WRONLY | O_TRUNC, 0);
 			posix_spawn_file_actions_addopen(&Actions, 2, ErrPath.c_str(), O_WRONLY | O_TRUNC, 0);
-
-			std::vector<std::string> Words{OSTRELLE_JSON_TOOL};
-			Words.insert(Words.end(), Arguments.begin(), Arguments.end());
-			std::vector<char*> Argv;
-			for (std::string& Word : Words)
-			{
-				Argv.push_back(Word.data());
-			}
-			Argv.push_back(nullptr);
-
+			const pid_t Child = Start(Arguments, Actions);
 			FToolRun Result;
-			pid_t Child = 0;
-			const int SpawnError = posix_spawn(&Child, Argv[0], &Actions, nullptr, Argv.data(), environ);
-			posix_spawn_file_actions_destroy(&Actions);
-			EXPECT_EQ(SpawnError, 0);
-			int Status = 0;
-			if (SpawnError == 0 && waitpid(Child, &Status, 0) == Child && WIFEXITED(Status))
-			{
-				Result.ExitCode = WEXITSTATUS(Status);
-			}
+			Result.ExitCode = Wait(Child);
 			Result.Out = ReadWholeFile(OutPath);
 			Result.Err = ReadWholeFile(ErrPath);
 			return Result;
@@ -121,19 +104,8 @@ namespace
 			posix_spawn_file_actions_adddup2(&Actions, Pipe[1], 1);
 			posix_spawn_file_actions_addclose(&Actions, Pipe[0]);
 			posix_spawn_file_actions_addopen(&Actions, 2, ErrPath.c_str(), O_WRONLY | O_TRUNC, 0);
-			std::vector<std::string> Words{OSTRELLE_JSON_TOOL};
-			Words.insert(Words.end(), Arguments.begin(), Arguments.end());
-			std::vector<char*> Argv;
-			for (std::string& Word : Words)
-			{
-				Argv.push_back(Word.data());
-			}
-			Argv.push_back(nullptr);
-			pid_t Child = 0;
-			const int SpawnError = posix_spawn(&Child, Argv[0], &Actions, nullptr, Argv.data(), environ);
-			posix_spawn_file_actions_destroy(&Actions);
+			const pid_t Child = Start(Arguments, Actions);
 			close(Pipe[1]);
-			EXPECT_EQ(SpawnError, 0);
 
 			FToolRun Result;
 			OutLength = 0;
@@ -149,13 +121,38 @@ namespace
 				}
 			}
 			close(Pipe[0]);
-			int Status = 0;
-			if (SpawnError == 0 && waitpid(Child, &Status, 0) == Child && WIFEXITED(Status))
-			{
-				Result.ExitCode = WEXITSTATUS(Status);
-			}
+			Result.ExitCode = Wait(Child);
 			Result.Err = ReadWholeFile(ErrPath);
 			return Result;
+		}
+
+		// Starts the program with Arguments and the given file actions (which it destroys); 0 on failure.
+		static pid_t Start(const std::vector<std::string>& Arguments, posix_spawn_file_actions_t& Actions)
+		{
+			std::vector<std::string> Words{OSTRELLE_JSON_TOOL};
+			Words.insert(Words.end(), Arguments.begin(), Arguments.end());
+			std::vector<char*> Argv;
+			for (std::string& Word : Words)
+			{
+				Argv.push_back(Word.data());
+			}
+			Argv.push_back(nullptr);
+			pid_t Child = 0;
+			const int SpawnError = posix_spawn(&Child, Argv[0], &Actions, nullptr, Argv.data(), environ);
+			posix_spawn_file_actions_destroy(&Actions);
+			EXPECT_EQ(SpawnError, 0);
+			return SpawnError == 0 ? Child : 0;
+		}
+
+		// The exit code of a started program; -1 when it did not start or did not exit normally.
+		static int Wait(pid_t Child)
+		{
+			int Status = 0;
+			if (Child != 0 && waitpid(Child, &Status, 0) == Child && WIFEXITED(Status))
+			{
+				return WEXITSTATUS(Status);
+			}
+			return -1;
 		}
 
 		std::string Folder;
@@ -399,4 +396,24 @@ TEST_F(JsonToolProgram, EventsStreamTheLogOfADeepDocument)
 	EXPECT_EQ(Result.Err, "");
 	EXPECT_EQ(Length, 2 * Depth * (Depth - 1) + 2 * Depth * sizeof("ArrayOpened"));
 	EXPECT_TRUE(Result.Out.ends_with("\n    ArrayClosed\n  ArrayClosed\nArrayClosed\n")) << Result.Out;
+}
+
+TEST_F(JsonToolProgram, PrettyPastTheWritersLimitFailsWithASentence)
+{
+#if defined(__SANITIZE_ADDRESS__)
+	GTEST_SKIP() << "makes 2 GB of text, too slow under the address sanitizer";
+#endif
+	// Each level indents its brackets by one more tab: 33,000 levels take about 1.09 billion tabs, past
+	// the writer's 1,073,741,823 characters, while the condensed text is the input itself.
+	constexpr size_t Depth = 33000;
+	const std::string Document = std::string(Depth, '[') + std::string(Depth, ']');
+	const FToolRun Pretty = Run({"pretty"}, Document);
+	EXPECT_EQ(Pretty.ExitCode, 1);
+	EXPECT_EQ(Pretty.Out, "");
+	EXPECT_TRUE(Pretty.Err.ends_with("\nostrelle-json: <stdin>: the pretty text would pass the writer's limit of 2 GB "
+									 "(1073741823 characters); condense writes the document without white space\n"))
+		<< Pretty.Err;
+	const FToolRun Condensed = Run({"condense"}, Document);
+	EXPECT_EQ(Condensed.ExitCode, 0);
+	EXPECT_TRUE(Condensed.Out == Document + "\n");
 }
