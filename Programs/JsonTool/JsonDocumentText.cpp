@@ -2,40 +2,14 @@
 
 #include <cmath>
 
+#include "BufferedJsonWriter.h"
 #include "Containers/Array.h"
-#include "OutputText.h"
-#include "Serialization/JsonWriter.h"
 #include "SourceTextReader.h"
 #include "Values/JsonObject.h"
 #include "Values/JsonValue.h"
 
 namespace
 {
-	// A writer that keeps its text in its own buffer, handed out block by block, so that the text goes
-	// to the output without first being gathered into one string.
-	template<class PrintPolicy>
-	class TBufferedJsonWriter final : public TJsonWriter<char16_t, PrintPolicy>
-	{
-	public:
-		TBufferedJsonWriter()
-			: TJsonWriter<char16_t, PrintPolicy>(&Buffer, 0)
-		{
-		}
-
-		bool IsTextTooLarge() const
-		{
-			return Buffer.IsTooLarge();
-		}
-
-		void WriteTo(FUtf8Output& Output) const
-		{
-			Buffer.VisitBlocks([&Output](const char16_t* Text, int32 Count) { Output.Write(Text, Count); });
-		}
-
-	private:
-		TJsonWriterBuffer<char16_t> Buffer;
-	};
-
 	template<class PrintPolicy>
 	EJsonWriteResult WriteRootValue(const TSharedRef<FJsonValue>& RootValue, FUtf8Output& Output)
 	{

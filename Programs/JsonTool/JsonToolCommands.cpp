@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "EventRewrite.h"
 #include "JsonDocumentText.h"
 #include "JsonToolOptions.h"
 #include "OutputText.h"
@@ -71,6 +72,33 @@ namespace
 		return ExitCode;
 	}
 
+	// The document path of pretty and condense, for what the rewrite from events leaves to it. Reports a
+	// document that cannot be written as JSON and returns false; otherwise OutResult tells how writing went.
+	bool WriteThroughDocument(FLoadedFile& File, EJsonReadFlags Flags, EJsonLayout Layout, FUtf8Output& Output, std::FILE* Err,
+		EJsonWriteResult& OutResult)
+	{
+		FJsonSerializer::StackState Root;
+		FReadError Error;
+		if (!ReadJsonDocument(File.Source, Flags, Root, Error))
+		{
+			WriteText(Err, FormatParseFailure(File.DisplayName, File.Source, Error));
+			return false;
+		}
+		// The document holds everything the text did: the text's memory goes before the output's comes.
+		File.Source = FSourceText();
+		const TSharedRef<FJsonValue> RootValue = MakeRootValue(Root);
+		Root = FJsonSerializer::StackState();
+		// The writer would put null for an infinity: refuse rather than change the document.
+		if (ContainsNonFiniteNumber(*RootValue))
+		{
+			PrintLine(Err, File.DisplayName + ": a number is beyond the range of a double and cannot be written as JSON "
+				"(--numbers-as-text keeps it as written)");
+			return false;
+		}
+		OutResult = WriteJsonDocument(RootValue, Layout, Output);
+		return true;
+	}
+
 	int32 RunWrite(const FJsonToolOptions& Options, EJsonLayout Layout, std::FILE* Out, std::FILE* Err)
 	{
 		FLoadedFile File;
@@ -79,30 +107,32 @@ namespace
 			return JsonToolExitCode::UsageOrInput;
 		}
 		const EJsonReadFlags Flags = Options.bNumbersAsText ? EJsonReadFlags::NumbersAsText : EJsonReadFlags::None;
-		FJsonSerializer::StackState Root;
-		FReadError Error;
-		if (!ReadJsonDocument(File.Source, Flags, Root, Error))
-		{
-			WriteText(Err, FormatParseFailure(File.DisplayName, File.Source, Error));
-			return JsonToolExitCode::InvalidDocument;
-		}
-		// The document holds everything the text did: the text's memory goes before the output's comes.
-		File.Source = FSourceText();
-		const TSharedRef<FJsonValue> RootValue = MakeRootValue(Root);
-		Root = FJsonSerializer::StackState();
-		// The writer formats an infinity as "inf", which no reader accepts: refuse rather than write text
-		// that is not JSON.
-		if (ContainsNonFiniteNumber(*RootValue))
-		{
-			PrintLine(Err, File.DisplayName + ": a number is beyond the range of a double and cannot be written as JSON "
-				"(--numbers-as-text keeps it as written)");
-			return JsonToolExitCode::InvalidDocument;
-		}
 		// --indent N means N spaces per level, as in other JSON tools. The writer indents with one tab per
 		// level (its initial indent would only shift every line but the first), so the tabs are replaced.
 		const bool bSpaces = Layout == EJsonLayout::Pretty && Options.IndentSpaces != FJsonToolOptions::UseTabs;
 		FUtf8Output Output(Out, bSpaces ? Options.IndentSpaces : FUtf8Output::KeepTabs);
-		switch (WriteJsonDocument(RootValue, Layout, Output))
+		// Most documents are written straight from the reader's events, which needs no memory for the
+		// document; the rest go through the document.
+		EJsonWriteResult Result = EJsonWriteResult::Written;
+		FReadError Error;
+		switch (RewriteJsonEvents(File.Source, Flags, Layout, Output, Error))
+		{
+		case ERewriteResult::Written:
+			break;
+		case ERewriteResult::TooLarge:
+			Result = EJsonWriteResult::TooLarge;
+			break;
+		case ERewriteResult::ReadFailed:
+			WriteText(Err, FormatParseFailure(File.DisplayName, File.Source, Error));
+			return JsonToolExitCode::InvalidDocument;
+		case ERewriteResult::NeedsDocument:
+			if (!WriteThroughDocument(File, Flags, Layout, Output, Err, Result))
+			{
+				return JsonToolExitCode::InvalidDocument;
+			}
+			break;
+		}
+		switch (Result)
 		{
 		case EJsonWriteResult::Written:
 			break;

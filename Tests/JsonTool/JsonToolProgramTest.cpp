@@ -417,3 +417,13 @@ TEST_F(JsonToolProgram, PrettyPastTheWritersLimitFailsWithASentence)
 	EXPECT_EQ(Condensed.ExitCode, 0);
 	EXPECT_TRUE(Condensed.Out == Document + "\n");
 }
+
+TEST_F(JsonToolProgram, RepeatedNamesKeepTheLastValueInTheFirstPlace)
+{
+	const FToolRun Condensed = Run({"condense"}, R"({"a":1,"b":[{"x":0,"X":1}],"A":{"k":2}})");
+	EXPECT_EQ(Condensed.ExitCode, 0);
+	EXPECT_EQ(Condensed.Out, "{\"A\":{\"k\":2},\"b\":[{\"X\":1}]}\n");
+	const FToolRun Replaced = Run({"pretty"}, R"({"n":1e999,"n":1})");
+	EXPECT_EQ(Replaced.ExitCode, 0);
+	EXPECT_EQ(Replaced.Out, "{\n\t\"n\": 1\n}\n");
+}
