@@ -2,43 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
+#include "CapturedOutput.h"
 #include "JsonDocumentText.h"
-#include "OutputText.h"
 #include "SourceText.h"
 #include "SourceTextReader.h"
 #include "Values/JsonValue.h"
 
 namespace
 {
-	// Runs Write with an output into a temporary file and returns what reached the file.
-	template<class WriteType>
-	std::string CaptureOutput(WriteType Write)
-	{
-		std::FILE* Stream = std::tmpfile();
-		std::string Written;
-		if (Stream == nullptr)
-		{
-			ADD_FAILURE() << "no temporary file";
-			return Written;
-		}
-		{
-			FUtf8Output Output(Stream);
-			Write(Output);
-			EXPECT_TRUE(Output.Finish());
-		}
-		std::rewind(Stream);
-		char Buffer[4096];
-		for (size_t Count; (Count = std::fread(Buffer, 1, sizeof(Buffer), Stream)) > 0;)
-		{
-			Written.append(Buffer, Count);
-		}
-		std::fclose(Stream);
-		return Written;
-	}
-
 	std::string WriteFromDocument(const FSourceText& Source, EJsonReadFlags Flags, EJsonLayout Layout)
 	{
 		FJsonSerializer::StackState Root;

@@ -2,38 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "CapturedOutput.h"
 
 namespace
 {
 	// What FUtf8Output writes of Pieces, given one after the other.
 	std::string WriteThrough(const std::vector<std::u16string>& Pieces, int32 SpacesPerTab = FUtf8Output::KeepTabs)
 	{
-		std::FILE* Stream = std::tmpfile();
-		std::string Written;
-		if (Stream == nullptr)
-		{
-			ADD_FAILURE() << "no temporary file";
-			return Written;
-		}
-		{
-			FUtf8Output Output(Stream, SpacesPerTab);
-			for (const std::u16string& Piece : Pieces)
+		return CaptureOutput(
+			[&Pieces](FUtf8Output& Output)
 			{
-				Output.Write(Piece.data(), int32(Piece.size()));
-			}
-			EXPECT_TRUE(Output.Finish());
-		}
-		std::rewind(Stream);
-		char Buffer[4096];
-		for (size_t Count; (Count = std::fread(Buffer, 1, sizeof(Buffer), Stream)) > 0;)
-		{
-			Written.append(Buffer, Count);
-		}
-		std::fclose(Stream);
-		return Written;
+				for (const std::u16string& Piece : Pieces)
+				{
+					Output.Write(Piece.data(), int32(Piece.size()));
+				}
+			},
+			SpacesPerTab);
 	}
 
 	// Text cut into pieces at every position: each split must write what the whole text writes.
