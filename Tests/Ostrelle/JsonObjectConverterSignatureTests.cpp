@@ -155,6 +155,50 @@ TEST(JsonObjectConverterSignature, TextFromJsonEntryPoints)
 	EXPECT_EQ(Arguments.begin()->Key, u"en");
 }
 
+TEST(JsonObjectConverterSignature, ImportEntryPoints)
+{
+	bool (*JsonObjectToUStruct)(const TSharedRef<FJsonObject>&, const UStruct*, void*, int64, int64, bool, FText*, const ImportValueCallback*) =
+		&FJsonObjectConverter::JsonObjectToUStruct;
+	bool (*JsonAttributesToUStruct)(const TMap<FString, TSharedPtr<FJsonValue>>&, const UStruct*, void*, int64, int64, bool, FText*,
+		const ImportValueCallback*) = &FJsonObjectConverter::JsonAttributesToUStruct;
+	bool (*JsonValueToUProperty)(const TSharedPtr<FJsonValue>&, FProperty*, void*, int64, int64, bool, FText*, const ImportValueCallback*) =
+		&FJsonObjectConverter::JsonValueToUProperty;
+	bool (*JsonObjectStringToUStruct)(const FString&, const UStruct*, void*, int64, int64, bool, FText*, const ImportValueCallback*) =
+		&FJsonObjectConverter::JsonObjectStringToUStruct;
+	static_assert(std::is_same_v<ImportValueCallback, TDelegate<bool(TSharedPtr<FJsonValue>, FProperty*, void*)>>);
+
+	const UStruct* StructType = StaticStruct<FSignatureProbe>();
+	FSignatureProbe Probe;
+	void* StructData = &Probe;
+	const int64 IncludeFlags = 0;
+	const int64 ExcludeFlags = 0;
+	const bool bStrict = false;
+	FText OutFailureText;
+	const ImportValueCallback Declines = ImportValueCallback::CreateLambda([](TSharedPtr<FJsonValue>, FProperty*, void*) { return false; });
+	const ImportValueCallback* ImportCallback = &Declines;
+
+	TSharedRef<FJsonObject> JsonObject = MakeShared<FJsonObject>();
+	JsonObject->SetField(u"count", MakeShared<FJsonValueNumber>(4));
+	EXPECT_TRUE(JsonObjectToUStruct(JsonObject, StructType, StructData, IncludeFlags, ExcludeFlags, bStrict, &OutFailureText, ImportCallback));
+	EXPECT_EQ(Probe.Count, 4);
+
+	JsonObject->SetField(u"count", MakeShared<FJsonValueNumber>(5));
+	const TMap<FString, TSharedPtr<FJsonValue>>& Attributes = JsonObject->Values;
+	EXPECT_TRUE(JsonAttributesToUStruct(Attributes, StructType, StructData, IncludeFlags, ExcludeFlags, bStrict, &OutFailureText, ImportCallback));
+	EXPECT_EQ(Probe.Count, 5);
+
+	FProperty* Property = FindProperty(StructType, u"Mood");
+	const TSharedPtr<FJsonValue> JsonValue = MakeShared<FJsonValueString>(FString(u"Calm"));
+	EXPECT_TRUE(JsonValueToUProperty(JsonValue, Property, Property->GetValueAddress(StructData), IncludeFlags, ExcludeFlags, bStrict, &OutFailureText,
+		ImportCallback));
+	EXPECT_EQ(Probe.Mood, ESignatureMood::Calm);
+
+	const FString JsonString(u"{\"count\": 6}");
+	EXPECT_TRUE(JsonObjectStringToUStruct(JsonString, StructType, StructData, IncludeFlags, ExcludeFlags, bStrict, &OutFailureText, ImportCallback));
+	EXPECT_EQ(Probe.Count, 6);
+	EXPECT_TRUE(OutFailureText.IsEmpty());
+}
+
 TEST(JsonObjectConverterSignature, ReflectionServices)
 {
 	static_assert(std::is_base_of_v<UStruct, UScriptStruct> && std::is_base_of_v<UStruct, UClass>);
