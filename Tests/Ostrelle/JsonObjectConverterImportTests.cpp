@@ -1,6 +1,7 @@
 // Import of struct members: field matching, strict mode and the walk that ends when every field is used,
 // merging, flag masks, static arrays in both modes, every scalar kind against every JSON type, the
 // caller's callback, the text entry point, and the log lines and reasons of these rules.
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -350,6 +351,43 @@ TEST(JsonObjectConverterImport, EnumNamesAreLookedUpWithoutGrowingTheNameTable)
 	EXPECT_FALSE(FJsonObjectConverter::JsonObjectToUStruct(ParseObject("{\"EnumValue\": \"" + FString(Unseen).ToUtf8() + "\"}"), Struct, &Scalars));
 	EXPECT_FALSE(FJsonObjectConverter::JsonObjectToUStruct(ParseObject("{\"ByteEnumValue\": \"EImportColor::" + FString(Unseen).ToUtf8() + "\"}"), Struct, &Scalars));
 	EXPECT_TRUE(FName::Find(Unseen).IsNone());
+}
+
+// In a child process: the name table fills up for good.
+TEST(JsonObjectConverterImportDeathTest, FullNameTableFailsTheNameImport)
+{
+	GTEST_FLAG_SET(death_test_style, "fast");
+	EXPECT_EXIT(
+		{
+			// Everything the import needs is made first: descriptors, the log category, the culture.
+			FImportScalars Scalars;
+			FText Reason;
+			FLogCapture Capture;
+			const FName Known(u"KnownBeforeTheTableFilled");
+			FJsonObjectConverter::JsonObjectToUStruct(ParseObject(R"({"NameValue": "Before", "TextValue": 1})"), StaticStruct<FImportScalars>(), &Scalars, 0, 0,
+				false, &Reason);
+			char16_t Digits[16];
+			for (uint32 Number = 0;; ++Number)
+			{
+				int32 Length = 0;
+				for (uint32 Rest = Number; Length == 0 || Rest != 0; Rest /= 36)
+				{
+					Digits[Length++] = u"0123456789abcdefghijklmnopqrstuvwxyz"[Rest % 36];
+				}
+				FName Added;
+				if (!FName::TryAdd(std::u16string_view(Digits, static_cast<size_t>(Length)), Added))
+				{
+					break;
+				}
+			}
+			const bool bNewRefused = !FJsonObjectConverter::JsonObjectToUStruct(ParseObject(R"({"NameValue": "NotInTheTable"})"),
+				StaticStruct<FImportScalars>(), &Scalars, 0, 0, false, &Reason);
+			const bool bKnownTaken = FJsonObjectConverter::JsonObjectToUStruct(ParseObject(R"({"NameValue": "KnownBeforeTheTableFilled"})"),
+				StaticStruct<FImportScalars>(), &Scalars);
+			const bool bReasonRight = ReasonLines(Reason).back() == "Unable to import JSON string into property NameValue";
+			std::exit(bNewRefused && bKnownTaken && Scalars.NameValue == Known && bReasonRight ? 0 : 1);
+		},
+		testing::ExitedWithCode(0), "");
 }
 
 TEST(JsonObjectConverterImport, BoolIsOneBitOfASharedByte)

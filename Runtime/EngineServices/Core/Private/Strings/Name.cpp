@@ -26,6 +26,10 @@ namespace
 			return *Table;
 		}
 
+		static constexpr uint32 NoIndex = 0xffffffffu;
+
+		// The index of Text, adding it when bAdd is set; 0 (None) when it is absent and not added, and
+		// NoIndex when it is absent and the table is full.
 		uint32 FindOrAdd(std::u16string_view Text, bool bAdd)
 		{
 			if (Text.empty())
@@ -60,7 +64,7 @@ namespace
 	private:
 		static constexpr uint32 BlockSize = 4096;
 		static constexpr uint32 MaxBlocks = 1024;
-		static constexpr uint32 NoIndex = 0xffffffffu;
+		static_assert(BlockSize * MaxBlocks == FName::MaxNames);
 
 		struct FEntry
 		{
@@ -113,7 +117,10 @@ namespace
 		uint32 AddLocked(std::u16string_view Text, uint32 Hash)
 		{
 			const uint32 Index = Count;
-			OSTRELLE_CHECK(Index < BlockSize * MaxBlocks);
+			if (Index == BlockSize * MaxBlocks)
+			{
+				return NoIndex;
+			}
 			if (Index % BlockSize == 0)
 			{
 				Blocks[Index / BlockSize].store(new FEntry[BlockSize], std::memory_order_release);
@@ -169,6 +176,18 @@ FName::FName(const FString& Text)
 FName::FName(std::u16string_view Text)
 	: Index(FNameTable::Get().FindOrAdd(Text, true))
 {
+	OSTRELLE_CHECKF(Index != FNameTable::NoIndex, u"The name table is full: it holds at most %u names", FName::MaxNames);
+}
+
+bool FName::TryAdd(std::u16string_view Text, FName& OutName)
+{
+	const uint32 Found = FNameTable::Get().FindOrAdd(Text, true);
+	if (Found == FNameTable::NoIndex)
+	{
+		return false;
+	}
+	OutName.Index = Found;
+	return true;
 }
 
 FName FName::Find(std::u16string_view Text)

@@ -42,15 +42,22 @@ static_assert(static_cast<uint32>(EName::Color) == 62 && static_cast<uint32>(ENa
 class OSTRELLE_CORE_EXPORT FName
 {
 public:
+	// The table holds at most this many names, predefined ones included.
+	static constexpr uint32 MaxNames = 4096 * 1024;
+
 	constexpr FName() = default;
 	constexpr FName(EName Predefined) : Index(static_cast<uint32>(Predefined)) {}
-	// Finds or adds the name. Null and empty text give None.
+	// Finds or adds the name. Null and empty text give None. Adding to a full table is a broken
+	// precondition (checked); text from outside the program goes through TryAdd.
 	FName(const char16_t* Text);
 	FName(const FString& Text);
 	explicit FName(std::u16string_view Text);
 
 	// The name if it is in the table already, None otherwise; never adds.
 	static FName Find(std::u16string_view Text);
+
+	// Finds or adds the name; false, with OutName unchanged, when the name is new and the table is full.
+	static bool TryAdd(std::u16string_view Text, FName& OutName);
 
 	// The stored (first) spelling; "None" for None.
 	FString ToString() const;

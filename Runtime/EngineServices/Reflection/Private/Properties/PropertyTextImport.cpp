@@ -71,6 +71,7 @@ namespace
 		}
 
 		bool ImportNonNumeric(const FProperty* Property, void* Value, bool bTopLevel);
+		bool ImportName(void* Value, bool bWhole);
 		bool ImportBool(const FBoolProperty* Property, void* Value);
 		bool ImportNumber(const FNumericProperty* Property, void* Value, const UEnum* Enum);
 		bool ImportArray(const FArrayProperty* Property, void* Value);
@@ -254,7 +255,7 @@ namespace
 			bImported = AssignText<FString>(Value, bWhole, [](FString&& Text) { return std::move(Text); });
 			break;
 		case EPropertyKind::Name:
-			bImported = AssignText<FName>(Value, bWhole, [](FString&& Text) { return FName(Text); });
+			bImported = ImportName(Value, bWhole);
 			break;
 		case EPropertyKind::Text:
 			bImported = AssignText<FText>(Value, bWhole, [](FString&& Text) { return FText::FromString(std::move(Text)); });
@@ -278,6 +279,24 @@ namespace
 			break;
 		}
 		return bImported;
+	}
+
+	// Text from outside the program must not be able to fill the name table to the point of failing a
+	// check: a name that no longer fits fails the import instead.
+	bool FTextImporter::ImportName(void* Value, bool bWhole)
+	{
+		const char16_t* Start = Cursor;
+		FString Text;
+		if (!ReadText(Text, bWhole))
+		{
+			return false;
+		}
+		if (!FName::TryAdd(Text.View(), *static_cast<FName*>(Value)))
+		{
+			Cursor = Start;
+			return Fail(u"the name table is full");
+		}
+		return true;
 	}
 
 	bool FTextImporter::ImportBool(const FBoolProperty* Property, void* Value)
