@@ -621,6 +621,13 @@ TEST(JsonObjectConverterCompositeImport, WrapperMembers)
 	ASSERT_TRUE(Structs.Wrapper.ParsedObject);
 	EXPECT_EQ(ToCondensedText(Structs.Wrapper.ParsedObject.ToSharedRef()), R"({"Any":[1,{"x":null}]})");
 	EXPECT_EQ(Structs.Wrapper.JsonString, u"old");
+
+	// Given a string, the wrapper's own text import reads it.
+	FImportStructs FromText;
+	EXPECT_TRUE(FJsonObjectConverter::JsonObjectToUStruct(ParseObject(R"({"Wrapper": "{\"b\": 2}"})"), Struct, &FromText));
+	ASSERT_TRUE(FromText.Wrapper.ParsedObject);
+	EXPECT_EQ(ToCondensedText(FromText.Wrapper.ParsedObject.ToSharedRef()), R"({"b":2})");
+	EXPECT_EQ(FromText.Wrapper.JsonString, u"{\"b\": 2}");
 }
 
 TEST(JsonObjectConverterCompositeImport, ObjectValueWithoutAnObjectIsAnEmptyObject)
