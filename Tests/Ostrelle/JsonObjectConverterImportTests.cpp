@@ -68,6 +68,7 @@ namespace
 		FString StringValue;
 		FName NameValue;
 		FText TextValue;
+		FName LockedName;
 
 		static void DescribeType(TStructDescriber<FImportScalars>& Type)
 		{
@@ -89,6 +90,7 @@ namespace
 			Type.Property(u"StringValue", &FImportScalars::StringValue);
 			Type.Property(u"NameValue", &FImportScalars::NameValue);
 			Type.Property(u"TextValue", &FImportScalars::TextValue);
+			Type.Property(u"LockedName", &FImportScalars::LockedName).Flags(EPropertyFlags::NoTextImport);
 		}
 	};
 
@@ -277,7 +279,8 @@ TEST(JsonObjectConverterImport, EveryScalarKindAgainstEveryJsonType)
 		{u"StringValue", "null", true, "\"\""},
 		{u"StringValue", "{}", true, "\"\""},
 		{u"NameValue", "\"Hello\"", true, "\"Hello\""},
-		{u"NameValue", "\"Hello World\"", true, "\"\\\"Hello World\\\"\""},
+		{u"NameValue", "\"Hello World\"", true, "\"Hello World\""},
+		{u"NameValue", "\" a, (b) = \\\"c\\\" \"", true, "\" a, (b) = \\\"c\\\" \""},
 		{u"NameValue", "3", true, "\"3\""},
 		{u"NameValue", "null", true, "\"None\""},
 		{u"TextValue", "\"Shown\"", true, "\"Shown\""},
@@ -665,8 +668,8 @@ TEST(JsonObjectConverterImport, ScalarFailuresLogAndGiveTheirReasons)
 			"Unable to import JSON value that is neither string nor object into Text property TextValue"},
 		{R"({"TextValue": {"fr": "Salut"}})", "JsonValueToUProperty - Unable to import JSON object with invalid keys into Text property TextValue",
 			"Unable to import JSON object with invalid keys into Text property TextValue"},
-		{R"({"NameValue": "\"unterminated"})", "JsonValueToUProperty - Unable to import JSON string into property NameValue",
-			"Unable to import JSON string into property NameValue"},
+		{R"({"LockedName": "Any"})", "JsonValueToUProperty - Unable to import JSON string into property LockedName",
+			"Unable to import JSON string into property LockedName"},
 	};
 	for (const auto& Case : Cases)
 	{
@@ -810,4 +813,59 @@ TEST(JsonObjectConverterImport, ReasonsFollowTranslationsAndTheCultureOfNumbers)
 	Internationalization.RemoveTranslation(u"de", u"JsonObjectConverter", u"IncorrectArraySize");
 	Internationalization.RemoveTranslation(u"de", u"JsonObjectConverter", u"FailImportValueToProperty");
 	Internationalization.SetCurrentCulture(PreviousCulture);
+}
+
+namespace
+{
+	struct FNamedThings
+	{
+		FName Value;
+		TSet<FName> Set;
+		TMap<FName, int32> Map;
+
+		static void DescribeType(TStructDescriber<FNamedThings>& Type)
+		{
+			Type.Name(u"NamedThings").Package(TestPackage);
+			Type.Property(u"Value", &FNamedThings::Value);
+			Type.Property(u"Set", &FNamedThings::Set);
+			Type.Property(u"Map", &FNamedThings::Map);
+		}
+	};
+}
+
+// A name goes out as its text and comes back from it whole, whatever it holds: as a value, a set element
+// and a map key (whose text follows the member key rule).
+TEST(JsonObjectConverterImport, NamesRoundTripAsTheirText)
+{
+	const struct
+	{
+		const char16_t* Name;
+		const char* Json;
+	} Rows[] = {
+		{u"Hello World", R"({"value":"Hello World","set":["Hello World"],"map":{"hello World":1}})"},
+		{u"Big Apple", R"({"value":"Big Apple","set":["Big Apple"],"map":{"big Apple":1}})"},
+		{u"a, b", R"({"value":"a, b","set":["a, b"],"map":{"a, b":1}})"},
+		{u"say \"hi\"", R"({"value":"say \"hi\"","set":["say \"hi\""],"map":{"say \"hi\"":1}})"},
+		{u"\"quoted\"", R"({"value":"\"quoted\"","set":["\"quoted\""],"map":{"\"quoted\"":1}})"},
+		{u"(left) (right)", R"json({"value":"(left) (right)","set":["(left) (right)"],"map":{"(left) (right)":1}})json"},
+		{u" padded, ", R"({"value":" padded, ","set":[" padded, "],"map":{" padded, ":1}})"},
+	};
+	for (const auto& Row : Rows)
+	{
+		SCOPED_TRACE(FString(Row.Name).ToUtf8());
+		FNamedThings Original;
+		Original.Value = FName(Row.Name);
+		Original.Set.Add(FName(Row.Name));
+		Original.Map.Add(FName(Row.Name), 1);
+		EXPECT_EQ(ExportFields(StaticStruct<FNamedThings>(), &Original), Row.Json);
+
+		FNamedThings Imported;
+		ASSERT_TRUE(FJsonObjectConverter::JsonObjectToUStruct(ParseObject(Row.Json), StaticStruct<FNamedThings>(), &Imported, 0, 0));
+		EXPECT_EQ(Imported.Value.ToString(), FString(Row.Name));
+		ASSERT_EQ(Imported.Set.Num(), 1);
+		EXPECT_EQ(Imported.Set.begin()->ToString(), FString(Row.Name));
+		ASSERT_EQ(Imported.Map.Num(), 1);
+		EXPECT_EQ(Imported.Map.begin()->Key, FName(Row.Name));
+		EXPECT_EQ(Imported.Map.begin()->Value, 1);
+	}
 }

@@ -238,7 +238,7 @@ TEST(PropertyText, ExportedFormsOfEachKind)
 		{u"Fruit", u"9"},
 		{u"ByteFruit", u"Apple"},
 		{u"String", u"\"quote \\\" backslash \\\\ line\\nend \u00E9 \U0001F600 bell \\u0007\""},
-		{u"Name", u"\"Name with spaces\""},
+		{u"Name", u"Name with spaces"},
 		{u"Text", u"\"Display (text), with = signs\""},
 		{u"Strings", u"(\"\",\"two words\",\"(paren\")"},
 		{u"Numbers", u"(5,-3,8)"},
@@ -336,7 +336,7 @@ TEST(PropertyText, EveryKindRoundTripsThroughItsTextForm)
 	UTextThing* Thing = Objects.Make<UTextThing>();
 	const FTextFixture Original = MakeFilledFixture(Thing);
 	FRecordingDevice Device;
-	// Each member comes back through its own text alone.
+	// Each member comes back through its own text alone, which is read as a standalone text.
 	FTextFixture Imported;
 	for (const FProperty* Property : StaticStruct<FTextFixture>()->GetProperties())
 	{
@@ -345,7 +345,8 @@ TEST(PropertyText, EveryKindRoundTripsThroughItsTextForm)
 		{
 			FString Text;
 			Property->ExportTextItem(Text, Property->GetValueAddress(&Original, Index), nullptr, nullptr, 0);
-			const char16_t* End = Property->ImportText(Text.GetChars(), Property->GetValueAddress(&Imported, Index), 0, nullptr, &Device);
+			const char16_t* End =
+				Property->ImportText(Text.GetChars(), Property->GetValueAddress(&Imported, Index), EPortFlags::StandaloneText, nullptr, &Device);
 			ASSERT_NE(End, nullptr) << Text.ToUtf8();
 			EXPECT_EQ(*End, u'\0');
 			EXPECT_TRUE(Property->Identical(Property->GetValueAddress(&Original, Index), Property->GetValueAddress(&Imported, Index))) << Text.ToUtf8();
@@ -353,6 +354,58 @@ TEST(PropertyText, EveryKindRoundTripsThroughItsTextForm)
 	}
 	EXPECT_TRUE(Device.Messages.IsEmpty());
 	ExpectSameFixture(Imported, Original);
+}
+
+// A name or an object path standing alone is the whole text, written as it is whatever it holds, and a
+// standalone import takes all of it back; inside a larger text it is quoted where its characters would
+// end a word.
+TEST(PropertyText, LoneNamesAndPathsAreTheirTextAsItIs)
+{
+	FTestObjects Objects;
+	const FProperty* Name = FixtureProperty(u"Name");
+	const FProperty* Points = FixtureProperty(u"Points");
+	const FProperty* Thing = FixtureProperty(u"Thing");
+	struct FRow
+	{
+		const char16_t* Text;
+		const char16_t* Nested;
+	};
+	const FRow Rows[] = {
+		{u"Hello World", u"\"Hello World\""},
+		{u"a, b", u"\"a, b\""},
+		{u"say \"hi\"", u"\"say \\\"hi\\\"\""},
+		{u"\"quoted\"", u"\"\\\"quoted\\\"\""},
+		{u"(paren)", u"\"(paren)\""},
+		{u"x=y", u"\"x=y\""},
+		{u" padded ", u"\" padded \""},
+		{u"back\\slash", u"\"back\\\\slash\""},
+	};
+	for (const FRow& Row : Rows)
+	{
+		const char16_t* const Text = Row.Text;
+		SCOPED_TRACE(FString(Text).ToUtf8());
+		FTextFixture Value;
+		Value.Name = FName(Text);
+		Value.Points.Add(FName(Text), FTextPoint{1, u"P"});
+		Value.Thing = Objects.Make<UTextThing>(nullptr, Text);
+		EXPECT_EQ(ExportOf(Name, &Value), FString(Text));
+		EXPECT_EQ(ExportOf(Thing, &Value), FString(u"/Transient.") + Text);
+		EXPECT_EQ(ExportOf(Points, &Value), FString(u"(") + Row.Nested + u"=(X=1,Label=\"P\"))");
+
+		FTextFixture Imported;
+		for (const FProperty* Property : {Name, Points, Thing})
+		{
+			const FString Exported = ExportOf(Property, &Value);
+			const char16_t* End =
+				Property->ImportText(Exported.GetChars(), Property->GetValueAddress(&Imported), EPortFlags::StandaloneText, nullptr, nullptr);
+			ASSERT_NE(End, nullptr) << Exported.ToUtf8();
+			EXPECT_EQ(*End, u'\0');
+		}
+		EXPECT_EQ(Imported.Name.ToString(), FString(Text));
+		ASSERT_EQ(Imported.Points.Num(), 1);
+		EXPECT_EQ(Imported.Points.begin()->Key.ToString(), FString(Text));
+		EXPECT_EQ(Imported.Thing, Value.Thing);
+	}
 }
 
 TEST(PropertyText, WholeStructRoundTripsAndImportLeavesUnnamedMembersAlone)

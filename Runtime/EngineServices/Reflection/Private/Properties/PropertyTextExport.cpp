@@ -94,6 +94,18 @@ namespace
 			&& static_cast<const FStructProperty*>(Property)->GetStruct()->GetCppStructOps()->HasExportTextItem();
 	}
 
+	// Where a value's text stands. A lone value is the whole text, so a name or an object path is
+	// written as it is; inside a larger text the delimiters end a word, so there it is quoted unless it is
+	// a plain word.
+	enum class EValuePlace
+	{
+		Alone,
+		Nested,
+	};
+
+	void AppendValue(FString& Out, const FProperty* Property, const void* Value, const void* Default, UObject* Parent, uint32 PortFlags,
+		UObject* ExportRootScope, EValuePlace Place);
+
 	// A value inside a larger text (a struct member, a container element). A struct's own text cannot
 	// be told apart from the text around it, since only the type knows where it ends (some take all the
 	// rest), so it is quoted unless it is a plain word; import hands the quoted content back to the type.
@@ -102,12 +114,24 @@ namespace
 	{
 		if (!AppendsNativeText(Property))
 		{
-			Property->ExportTextItem(Out, Value, Default, Parent, PortFlags, ExportRootScope);
+			AppendValue(Out, Property, Value, Default, Parent, PortFlags, ExportRootScope, EValuePlace::Nested);
 			return;
 		}
 		FString Text;
-		Property->ExportTextItem(Text, Value, Default, Parent, PortFlags, ExportRootScope);
+		AppendValue(Text, Property, Value, Default, Parent, PortFlags, ExportRootScope, EValuePlace::Nested);
 		PropertyTextSyntax::AppendWord(Out, Text.View());
+	}
+
+	void AppendWordAt(FString& Out, std::u16string_view Text, EValuePlace Place)
+	{
+		if (Place == EValuePlace::Alone)
+		{
+			Out.Append(Text);
+		}
+		else
+		{
+			PropertyTextSyntax::AppendWord(Out, Text);
+		}
 	}
 
 	void AppendStruct(FString& Out, const FStructProperty* Property, const void* Value, const void* Default, UObject* Parent, uint32 PortFlags,
@@ -196,77 +220,86 @@ void PropertyTextSyntax::AppendQuoted(FString& Out, std::u16string_view Text)
 void FProperty::ExportTextItem(FString& ValueText, const void* PropertyValue, const void* DefaultValue, UObject* Parent, uint32 PortFlags,
 	UObject* ExportRootScope) const
 {
-	using namespace PropertyTextSyntax;
-	if (const FNumericProperty* Numeric = CastField<FNumericProperty>(this))
+	AppendValue(ValueText, this, PropertyValue, DefaultValue, Parent, PortFlags, ExportRootScope, EValuePlace::Alone);
+}
+
+namespace
+{
+	void AppendValue(FString& ValueText, const FProperty* Property, const void* PropertyValue, const void* DefaultValue, UObject* Parent, uint32 PortFlags,
+		UObject* ExportRootScope, EValuePlace Place)
 	{
-		AppendNumeric(ValueText, Numeric, PropertyValue);
-		return;
-	}
-	switch (GetKind())
-	{
-	case EPropertyKind::Bool:
-		ValueText.Append(static_cast<const FBoolProperty*>(this)->GetPropertyValue(PropertyValue) ? u"True" : u"False");
-		break;
-	case EPropertyKind::Enum:
-	{
-		const FEnumProperty* EnumProperty = static_cast<const FEnumProperty*>(this);
-		AppendEnumValue(ValueText, EnumProperty->GetEnum(), EnumProperty->GetUnderlyingProperty()->ReadInt64(PropertyValue));
-		break;
-	}
-	case EPropertyKind::String:
-		AppendQuoted(ValueText, static_cast<const FString*>(PropertyValue)->View());
-		break;
-	case EPropertyKind::Name:
-		AppendWord(ValueText, static_cast<const FName*>(PropertyValue)->ToStringView());
-		break;
-	case EPropertyKind::Text:
-		AppendQuoted(ValueText, static_cast<const FText*>(PropertyValue)->ToString().View());
-		break;
-	case EPropertyKind::Array:
-	{
-		const FProperty* Inner = static_cast<const FArrayProperty*>(this)->GetInner();
-		FScriptArrayHelper Array(static_cast<const FArrayProperty*>(this), PropertyValue);
-		AppendSlots(ValueText, Array.Num(), [](int32) { return true; },
-			[&](int32 Index) { AppendNestedValue(ValueText, Inner, Array.GetElementPtr(Index), nullptr, Parent, PortFlags, ExportRootScope); });
-		break;
-	}
-	case EPropertyKind::Set:
-	{
-		FScriptSetHelper Set(static_cast<const FSetProperty*>(this), PropertyValue);
-		AppendSlots(ValueText, Set.GetMaxIndex(), [&](int32 Index) { return Set.IsValidIndex(Index); },
-			[&](int32 Index) {
-				AppendNestedValue(ValueText, Set.GetElementProperty(), Set.GetElementPtr(Index), nullptr, Parent, PortFlags, ExportRootScope);
-			});
-		break;
-	}
-	case EPropertyKind::Map:
-	{
-		FScriptMapHelper Map(static_cast<const FMapProperty*>(this), PropertyValue);
-		AppendSlots(ValueText, Map.GetMaxIndex(), [&](int32 Index) { return Map.IsValidIndex(Index); },
-			[&](int32 Index) {
-				AppendNestedValue(ValueText, Map.GetKeyProperty(), Map.GetKeyPtr(Index), nullptr, Parent, PortFlags, ExportRootScope);
-				ValueText.AppendChar(u'=');
-				AppendNestedValue(ValueText, Map.GetValueProperty(), Map.GetValuePtr(Index), nullptr, Parent, PortFlags, ExportRootScope);
-			});
-		break;
-	}
-	case EPropertyKind::Struct:
-		AppendStruct(ValueText, static_cast<const FStructProperty*>(this), PropertyValue, DefaultValue, Parent, PortFlags, ExportRootScope);
-		break;
-	case EPropertyKind::Object:
-	{
-		const UObject* Object = static_cast<const FObjectProperty*>(this)->GetObjectPropertyValue(PropertyValue);
-		if (Object == nullptr)
+		using namespace PropertyTextSyntax;
+		if (const FNumericProperty* Numeric = CastField<FNumericProperty>(Property))
 		{
-			ValueText.Append(NoneWord);
+			AppendNumeric(ValueText, Numeric, PropertyValue);
+			return;
 		}
-		else
+		switch (Property->GetKind())
 		{
-			AppendWord(ValueText, Object->GetPathName().View());
+		case EPropertyKind::Bool:
+			ValueText.Append(static_cast<const FBoolProperty*>(Property)->GetPropertyValue(PropertyValue) ? u"True" : u"False");
+			break;
+		case EPropertyKind::Enum:
+		{
+			const FEnumProperty* EnumProperty = static_cast<const FEnumProperty*>(Property);
+			AppendEnumValue(ValueText, EnumProperty->GetEnum(), EnumProperty->GetUnderlyingProperty()->ReadInt64(PropertyValue));
+			break;
 		}
-		break;
-	}
-	default:
-		break;
+		case EPropertyKind::String:
+			AppendQuoted(ValueText, static_cast<const FString*>(PropertyValue)->View());
+			break;
+		case EPropertyKind::Name:
+			AppendWordAt(ValueText, static_cast<const FName*>(PropertyValue)->ToStringView(), Place);
+			break;
+		case EPropertyKind::Text:
+			AppendQuoted(ValueText, static_cast<const FText*>(PropertyValue)->ToString().View());
+			break;
+		case EPropertyKind::Array:
+		{
+			const FProperty* Inner = static_cast<const FArrayProperty*>(Property)->GetInner();
+			FScriptArrayHelper Array(static_cast<const FArrayProperty*>(Property), PropertyValue);
+			AppendSlots(ValueText, Array.Num(), [](int32) { return true; },
+				[&](int32 Index) { AppendNestedValue(ValueText, Inner, Array.GetElementPtr(Index), nullptr, Parent, PortFlags, ExportRootScope); });
+			break;
+		}
+		case EPropertyKind::Set:
+		{
+			FScriptSetHelper Set(static_cast<const FSetProperty*>(Property), PropertyValue);
+			AppendSlots(ValueText, Set.GetMaxIndex(), [&](int32 Index) { return Set.IsValidIndex(Index); },
+				[&](int32 Index) {
+					AppendNestedValue(ValueText, Set.GetElementProperty(), Set.GetElementPtr(Index), nullptr, Parent, PortFlags, ExportRootScope);
+				});
+			break;
+		}
+		case EPropertyKind::Map:
+		{
+			FScriptMapHelper Map(static_cast<const FMapProperty*>(Property), PropertyValue);
+			AppendSlots(ValueText, Map.GetMaxIndex(), [&](int32 Index) { return Map.IsValidIndex(Index); },
+				[&](int32 Index) {
+					AppendNestedValue(ValueText, Map.GetKeyProperty(), Map.GetKeyPtr(Index), nullptr, Parent, PortFlags, ExportRootScope);
+					ValueText.AppendChar(u'=');
+					AppendNestedValue(ValueText, Map.GetValueProperty(), Map.GetValuePtr(Index), nullptr, Parent, PortFlags, ExportRootScope);
+				});
+			break;
+		}
+		case EPropertyKind::Struct:
+			AppendStruct(ValueText, static_cast<const FStructProperty*>(Property), PropertyValue, DefaultValue, Parent, PortFlags, ExportRootScope);
+			break;
+		case EPropertyKind::Object:
+		{
+			const UObject* Object = static_cast<const FObjectProperty*>(Property)->GetObjectPropertyValue(PropertyValue);
+			if (Object == nullptr)
+			{
+				ValueText.Append(NoneWord);
+			}
+			else
+			{
+				AppendWordAt(ValueText, Object->GetPathName().View(), Place);
+			}
+			break;
+		}
+		default:
+			break;
+		}
 	}
 }

@@ -56,6 +56,9 @@ namespace
 		bool ReadQuoted(FString& Out);
 		// A quoted string or an unquoted word.
 		bool ReadText(FString& Out, bool bWhole);
+		// A text that export writes bare when it stands alone (a name, an object path): with bWhole the
+		// whole text as it is, quote marks included, else as ReadText.
+		bool ReadBareText(FString& Out, bool bWhole);
 
 		// Reads a text and stores Convert(text) as the T at Value.
 		template<class T, class ConvertType>
@@ -216,6 +219,16 @@ namespace
 		return true;
 	}
 
+	bool FTextImporter::ReadBareText(FString& Out, bool bWhole)
+	{
+		if (!bWhole)
+		{
+			return ReadText(Out, false);
+		}
+		Out.Append(ReadWord(true));
+		return true;
+	}
+
 	bool FTextImporter::ImportValue(const FProperty* Property, void* Value, bool bTopLevel)
 	{
 		if (Depth >= MaxNestingDepth)
@@ -287,7 +300,7 @@ namespace
 	{
 		const char16_t* Start = Cursor;
 		FString Text;
-		if (!ReadText(Text, bWhole))
+		if (!ReadBareText(Text, bWhole))
 		{
 			return false;
 		}
@@ -514,7 +527,7 @@ namespace
 	{
 		const char16_t* Start = Cursor;
 		FString Path;
-		if (!ReadText(Path, bWhole))
+		if (!ReadBareText(Path, bWhole))
 		{
 			return false;
 		}

@@ -14,8 +14,9 @@
 //   enum        the entry's authored name (Green); a value without entry as its number
 //   string      always quoted: "..." with the escapes \" \\ \n \r \t and \uXXXX for other control
 //               characters; import also accepts an unquoted word
-//   name, text  name: a bare word when it only holds letters, digits and _-./: , else quoted; None is
-//               the empty name. Text: quoted like a string
+//   name, text  name: its text as it is when it stands alone; inside a larger text a bare word when it
+//               only holds letters, digits and _-./: , else quoted; None is the empty name. Text:
+//               quoted like a string
 //   array, set  (Element,Element,...), () when empty
 //   map         (Key=Value,Key=Value,...)
 //   struct      (Member=Value,...) in walk order; a static-array member as (Value,Value,...); import
@@ -23,9 +24,10 @@
 //               A struct with its own text export and import is written in its own text; inside a
 //               larger text (a member, an element) that text is quoted unless it is a plain word, and
 //               import hands the quoted content to the struct, which must read all of it
-//   object      the object's path name (/Script/Game.Thing), None for null
+//   object      the object's path name (/Script/Game.Thing), None for null; quoted as a name is
 // Import skips white space around every token. Without EPortFlags::StandaloneText an unquoted word
-// stops at white space or at one of , ( ) = " ; with it, a top-level unquoted word runs to the end.
+// stops at white space or at one of , ( ) = " ; with it, a top-level unquoted word runs to the end, and
+// a top-level name or object path is the whole text as it is, so a lone value exported comes back exact.
 #pragma once
 
 #include "CoreTypes.h"
