@@ -10,8 +10,6 @@
 
 namespace
 {
-	constexpr EObjectFlags DescriptorFlags = EObjectFlags::Public | EObjectFlags::Native;
-
 	// The C++ spelling of a type, for messages.
 	FString CppTypeName(const std::type_info& Type)
 	{
@@ -45,11 +43,11 @@ namespace
 	template<class DescriptorType>
 	DescriptorType* ResolveSuper(const FTypeDescription& Description, const UClass* DescriptorClass)
 	{
-		if (Description.GetSuper == nullptr)
+		if (Description.GetSuper == nullptr && Description.Super == nullptr)
 		{
 			return nullptr;
 		}
-		UField* Super = Description.GetSuper();
+		UField* Super = Description.GetSuper != nullptr ? Description.GetSuper() : Description.Super;
 		OSTRELLE_CHECKF(Super != nullptr && Super->IsA(DescriptorClass), u"The super type of %s is not of its kind", Description.Name);
 		OSTRELLE_CHECKF(static_cast<DescriptorType*>(Super)->GetStructureSize() <= Description.Size, u"The super type of %s is larger than it",
 			Description.Name);
@@ -57,7 +55,7 @@ namespace
 	}
 }
 
-UField* FTypeBuilder::Build(FObjectSystem& System, const FTypeDescription& Description, FTypeRecord* Owner)
+UField* FTypeBuilder::Build(FObjectSystem& System, const FTypeDescription& Description, const void* Owner)
 {
 	OSTRELLE_CHECKF(Description.Name != nullptr && Description.Name[0] != u'\0', u"A type description has no name: call Name() in DescribeType");
 	const FName Name(Description.Name);
@@ -125,17 +123,17 @@ void FTypeBuilder::CheckSameType(const FRegisteredType& Existing, const FTypeDes
 	OSTRELLE_CHECKF(bSameSize, u"Two different types are registered as %s", Existing.Type->GetPathName());
 }
 
-void FTypeBuilder::AddRegistered(FObjectSystem& System, UField* Type, const FTypeDescription& Description, FTypeRecord* Owner)
+void FTypeBuilder::AddRegistered(FObjectSystem& System, UField* Type, const FTypeDescription& Description, const void* Owner)
 {
 	System.TypesByName.FindOrAdd(Type->GetFName()).Add(FRegisteredType{Type, Owner, Description.CppType});
 }
 
-UField* FTypeBuilder::BuildStruct(FObjectSystem& System, const FTypeDescription& Description, UPackage* Package, FTypeRecord* Owner)
+UField* FTypeBuilder::BuildStruct(FObjectSystem& System, const FTypeDescription& Description, UPackage* Package, const void* Owner)
 {
 	OSTRELLE_CHECK(Description.CreateStructOps != nullptr);
 	UScriptStruct::ICppStructOps* Ops = Description.CreateStructOps();
 	OSTRELLE_CHECK(Ops->GetSize() == Description.Size && Ops->GetAlignment() == Description.Alignment);
-	UScriptStruct* Struct = System.CreateIntrinsic<UScriptStruct>(System.ScriptStructClass, Package, FName(Description.Name), DescriptorFlags,
+	UScriptStruct* Struct = System.CreateIntrinsic<UScriptStruct>(System.ScriptStructClass, Package, FName(Description.Name), Description.ObjectFlags,
 		nullptr, Ops, Description.StructFlags);
 	// Registered before anything it refers to is resolved, so a member type that refers back finds it.
 	AddRegistered(System, Struct, Description, Owner);
@@ -145,19 +143,24 @@ UField* FTypeBuilder::BuildStruct(FObjectSystem& System, const FTypeDescription&
 	return Struct;
 }
 
-UField* FTypeBuilder::BuildClass(FObjectSystem& System, const FTypeDescription& Description, UPackage* Package, FTypeRecord* Owner)
+UField* FTypeBuilder::BuildClass(FObjectSystem& System, const FTypeDescription& Description, UPackage* Package, const void* Owner)
 {
-	UClass* Class = System.CreateIntrinsic<UClass>(System.ClassClass, Package, FName(Description.Name), DescriptorFlags, nullptr, Description.Size,
+	UClass* Class = System.CreateIntrinsic<UClass>(System.ClassClass, Package, FName(Description.Name), Description.ObjectFlags, nullptr, Description.Size,
 		Description.Alignment, Description.ClassFlags, Description.ClassConstructor);
 	AddRegistered(System, Class, Description, Owner);
 	Class->SuperStruct = ResolveSuper<UClass>(Description, System.ClassClass);
 	OSTRELLE_CHECK(Class->SuperStruct != nullptr);
+	Class->ClassWithin = Description.Within != nullptr ? Description.Within : System.ObjectClass;
+	Class->ClassConfigName = Description.ConfigName != nullptr ? FName(Description.ConfigName) : FName();
+	Class->ClassCastFlags = Description.CastFlags;
+	Class->VTableHelperConstructorCaller = Description.VTableHelperConstructorCaller;
+	Class->StaticFunctions = Description.StaticFunctions;
 	AddMembers(Class, Description);
 	System.StructsToLink.Add(Class);
 	return Class;
 }
 
-UField* FTypeBuilder::BuildEnum(FObjectSystem& System, const FTypeDescription& Description, UPackage* Package, FTypeRecord* Owner)
+UField* FTypeBuilder::BuildEnum(FObjectSystem& System, const FTypeDescription& Description, UPackage* Package, const void* Owner)
 {
 	TArray<UEnum::FEntry> Entries;
 	Entries.Reserve(Description.Entries.Num());
@@ -166,7 +169,7 @@ UField* FTypeBuilder::BuildEnum(FObjectSystem& System, const FTypeDescription& D
 		Entries.Add(UEnum::FEntry{FName(Entry.Name), Entry.Value});
 	}
 	FString DeclaredTypeName(Description.DeclaredTypeName != nullptr ? Description.DeclaredTypeName : Description.Name);
-	UEnum* Enum = System.CreateIntrinsic<UEnum>(System.EnumClass, Package, FName(Description.Name), DescriptorFlags, std::move(DeclaredTypeName),
+	UEnum* Enum = System.CreateIntrinsic<UEnum>(System.EnumClass, Package, FName(Description.Name), Description.ObjectFlags, std::move(DeclaredTypeName),
 		std::move(Entries));
 	AddRegistered(System, Enum, Description, Owner);
 	return Enum;
@@ -186,6 +189,32 @@ void FTypeBuilder::AddMembers(UStruct* Struct, const FTypeDescription& Descripti
 			u"The member %s lies outside %s", Member.Name, Description.Name);
 		FPropertyFactory::SetOwnerStruct(Property, Struct);
 		Struct->AddOwnProperty(Property);
+	}
+}
+
+void FTypeBuilder::AddMembersAndRelink(UStruct* Struct, const FTypeDescription& Description)
+{
+	AddMembers(Struct, Description);
+	Struct->bLinked = false;
+	Struct->Link();
+}
+
+void FTypeBuilder::DestroyOwnedBy(FObjectSystem& System, const void* Owner)
+{
+	TArray<UField*> Owned;
+	for (const auto& Pair : System.TypesByName)
+	{
+		for (const FRegisteredType& Entry : Pair.Value)
+		{
+			if (Entry.Owner == Owner)
+			{
+				Owned.Add(Entry.Type);
+			}
+		}
+	}
+	for (UField* Type : Owned)
+	{
+		Destroy(System, Type);
 	}
 }
 

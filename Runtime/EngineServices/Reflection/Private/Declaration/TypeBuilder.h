@@ -15,18 +15,24 @@ class FTypeBuilder
 public:
 	// The descriptor registered under the description's package and name, or a new one. Called with the
 	// object system's lock held.
-	static UField* Build(FObjectSystem& System, const FTypeDescription& Description, FTypeRecord* Owner);
+	static UField* Build(FObjectSystem& System, const FTypeDescription& Description, const void* Owner);
+
+	// Adds the description's members to a struct or class built before, and computes its property walk
+	// again. Structs derived from it must not be linked yet.
+	static void AddMembersAndRelink(UStruct* Struct, const FTypeDescription& Description);
 
 	// Destroys a descriptor (and every object of it, for a class) and drops it from the registry.
 	static void Destroy(FObjectSystem& System, UField* Type);
+	// Destroys every descriptor that Owner's registration built.
+	static void DestroyOwnedBy(FObjectSystem& System, const void* Owner);
 
 private:
 	static const FRegisteredType* FindRegistered(FObjectSystem& System, FName Name, FName PackageName, const UClass* DescriptorClass);
 	// Asserts that Description describes the type already registered as Existing.
 	static void CheckSameType(const FRegisteredType& Existing, const FTypeDescription& Description);
-	static UField* BuildStruct(FObjectSystem& System, const FTypeDescription& Description, UPackage* Package, FTypeRecord* Owner);
-	static UField* BuildClass(FObjectSystem& System, const FTypeDescription& Description, UPackage* Package, FTypeRecord* Owner);
-	static UField* BuildEnum(FObjectSystem& System, const FTypeDescription& Description, UPackage* Package, FTypeRecord* Owner);
+	static UField* BuildStruct(FObjectSystem& System, const FTypeDescription& Description, UPackage* Package, const void* Owner);
+	static UField* BuildClass(FObjectSystem& System, const FTypeDescription& Description, UPackage* Package, const void* Owner);
+	static UField* BuildEnum(FObjectSystem& System, const FTypeDescription& Description, UPackage* Package, const void* Owner);
 	static void AddMembers(UStruct* Struct, const FTypeDescription& Description);
-	static void AddRegistered(FObjectSystem& System, UField* Type, const FTypeDescription& Description, FTypeRecord* Owner);
+	static void AddRegistered(FObjectSystem& System, UField* Type, const FTypeDescription& Description, const void* Owner);
 };

@@ -3,6 +3,7 @@
 #include "Declaration/TypeBuilder.h"
 #include "Declaration/TypeRecords.h"
 #include "Objects/ObjectSystem.h"
+#include "Registration/CompiledInRegistry.h"
 
 namespace
 {
@@ -86,22 +87,7 @@ void FTypeRegistry::RemoveRecord(FTypeRecord& Record)
 	}
 	if (!FObjectSystem::IsShutDown() && Record.Built.load(std::memory_order_relaxed) != nullptr)
 	{
-		FObjectSystem& System = FObjectSystem::Get();
-		TArray<UField*> Owned;
-		for (const auto& Pair : System.TypesByName)
-		{
-			for (const FRegisteredType& Entry : Pair.Value)
-			{
-				if (Entry.Owner == &Record)
-				{
-					Owned.Add(Entry.Type);
-				}
-			}
-		}
-		for (UField* Type : Owned)
-		{
-			FTypeBuilder::Destroy(System, Type);
-		}
+		FTypeBuilder::DestroyOwnedBy(FObjectSystem::Get(), &Record);
 	}
 	Record.Built.store(nullptr, std::memory_order_release);
 	if (IsListed(Record))
@@ -113,6 +99,7 @@ void FTypeRegistry::RemoveRecord(FTypeRecord& Record)
 void FTypeRegistry::ProcessPendingRegistrations()
 {
 	std::lock_guard Lock(FObjectSystem::GetLock());
+	FCompiledInRegistry::ProcessPending();
 	if (GNumPendingRecords == 0)
 	{
 		return;
@@ -154,7 +141,7 @@ UField* FTypeRegistry::GetOrBuild(FTypeRecord& Record)
 	return Built;
 }
 
-UField* FTypeRegistry::Build(const FTypeDescription& Description, FTypeRecord* Owner)
+UField* FTypeRegistry::Build(const FTypeDescription& Description, const void* Owner)
 {
 	std::lock_guard Lock(FObjectSystem::GetLock());
 	return FTypeBuilder::Build(FObjectSystem::Get(), Description, Owner);

@@ -5,6 +5,7 @@
 #include "Objects/ObjectInitializer.h"
 #include "Objects/ObjectSystem.h"
 #include "Objects/Package.h"
+#include "Objects/ReferenceCollector.h"
 #include "Types/Class.h"
 
 UObjectBase::UObjectBase()
@@ -79,6 +80,12 @@ UObject::UObject(const FObjectInitializer&)
 	: UObject()
 {
 }
+
+void UObject::AddReferencedObjects(UObject*, FReferenceCollector&)
+{
+}
+
+FReferenceCollector::~FReferenceCollector() = default;
 
 bool FPackageName::IsShortPackageName(const FString& Name)
 {

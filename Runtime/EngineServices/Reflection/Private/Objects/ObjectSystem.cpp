@@ -5,6 +5,7 @@
 #include "Declaration/ReflectedType.h"
 #include "Declaration/TypeRecords.h"
 #include "Diagnostics/Assertion.h"
+#include "Registration/CompiledInRegistry.h"
 #include "Types/Enum.h"
 #include "Types/ScriptStruct.h"
 
@@ -90,6 +91,7 @@ void FObjectSystem::Shutdown()
 	}
 	GObjectSystem->DestroyObjects(std::move(Everything));
 	TypeRecords::ForgetDescriptor(nullptr);
+	FCompiledInRegistry::ForgetAllDescriptors();
 	delete GObjectSystem;
 	GObjectSystem = nullptr;
 	bObjectSystemShutDown = true;
@@ -130,6 +132,8 @@ void FObjectSystem::Bootstrap()
 	for (UClass* Intrinsic : {ClassClass, ObjectClass, FieldClass, StructClass, ScriptStructClass, EnumClass, PackageClass})
 	{
 		Intrinsic->OuterPrivate = ReflectionPackage;
+		Intrinsic->ClassWithin = ObjectClass;
+		Intrinsic->StaticFunctions.AddReferencedObjects = &UObject::AddReferencedObjects;
 		Register(Intrinsic);
 		TypesByName.FindOrAdd(Intrinsic->GetFName()).Add(FRegisteredType{Intrinsic, nullptr});
 	}

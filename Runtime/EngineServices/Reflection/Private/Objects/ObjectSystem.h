@@ -30,8 +30,8 @@
 struct FRegisteredType
 {
 	UField* Type = nullptr;
-	// The record whose removal destroys the type, or null.
-	FTypeRecord* Owner = nullptr;
+	// The registration (a record's address) whose removal destroys the type, or null.
+	const void* Owner = nullptr;
 	// The C++ type it was described from, when known.
 	const std::type_info* CppType = nullptr;
 };

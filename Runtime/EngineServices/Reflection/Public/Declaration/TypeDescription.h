@@ -16,6 +16,7 @@
 #include "Properties/Field.h"
 #include "Properties/ObjectProperty.h"
 #include "Properties/SetProperty.h"
+#include "Types/Class.h"
 #include "Types/ScriptStruct.h"
 
 // The package of described types that name none.
@@ -80,18 +81,27 @@ struct FTypeDescription
 	const std::type_info* CppType = nullptr;
 	int32 Size = 0;
 	int32 Alignment = 1;
+	// The descriptor's own object flags.
+	EObjectFlags ObjectFlags = EObjectFlags::Public | EObjectFlags::Native;
 
-	// Structs and classes: the super struct or super class (null for none), and the members.
+	// Structs and classes: the super struct or super class (null for none: GetSuper, else Super when it
+	// is known already), and the members.
 	UField* (*GetSuper)() = nullptr;
+	UField* Super = nullptr;
 	TArray<FMemberDescription> Members;
 
 	// Structs: a factory of the native struct operations (the registry owns what it returns).
 	UScriptStruct::ICppStructOps* (*CreateStructOps)() = nullptr;
 	EStructFlags StructFlags = EStructFlags::Native;
 
-	// Classes.
+	// Classes. A null Within stands for UObject's class (any outer).
 	FClassConstructor ClassConstructor = nullptr;
 	EClassFlags ClassFlags = EClassFlags::None;
+	UClass* Within = nullptr;
+	const char16_t* ConfigName = nullptr;
+	uint64 CastFlags = 0;
+	FVTableHelperConstructorCaller VTableHelperConstructorCaller = nullptr;
+	FClassStaticFunctions StaticFunctions{&UObject::AddReferencedObjects};
 
 	// Enums: the C++ name of the enumeration (defaults to Name) and the entries.
 	const char16_t* DeclaredTypeName = nullptr;

@@ -60,8 +60,9 @@ public:
 	static UField* GetOrBuild(FTypeRecord& Record);
 
 	// Builds the descriptor of Description, or returns the one already registered under its package and
-	// name. Owner, when given, is the record whose removal destroys the descriptor.
-	static UField* Build(const FTypeDescription& Description, FTypeRecord* Owner = nullptr);
+	// name. Owner, when given, is the registration (a record's address) whose removal destroys the
+	// descriptor.
+	static UField* Build(const FTypeDescription& Description, const void* Owner = nullptr);
 
 	// The first descriptor registered under Name (in any package) whose class is TypeClass or a subclass
 	// of it; null when there is none. Runs the pending pass first.

@@ -5,11 +5,16 @@
 
 #include "Objects/ObjectBase.h"
 
+class FReferenceCollector;
+
 class OSTRELLE_REFLECTION_EXPORT UObject : public UObjectBaseUtility
 {
 public:
 	UObject() = default;
 	explicit UObject(const FObjectInitializer& Initializer);
+
+	// The reference-collection function of UObject's class: an object of it refers to nothing.
+	static void AddReferencedObjects(UObject* Object, FReferenceCollector& Collector);
 
 	using FIntrinsicSelf = UObject;
 	// The class "Object" in the package "/Script/Reflection", root of every class.

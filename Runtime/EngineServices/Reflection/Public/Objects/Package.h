@@ -9,8 +9,21 @@ class OSTRELLE_REFLECTION_EXPORT UPackage : public UObject
 public:
 	using UObject::UObject;
 
+	// The flags and the two hashes that compiled-in registration gave the package (see
+	// "Registration/CompiledInRegistration.h"); 0 for a package made any other way.
+	uint32 GetPackageFlags() const { return PackageFlags; }
+	uint32 GetCodeHash() const { return CodeHash; }
+	uint32 GetDeclarationHash() const { return DeclarationHash; }
+
 	using FIntrinsicSelf = UPackage;
 	static UClass* StaticClass();
+
+private:
+	friend class FCompiledInRegistry;
+
+	uint32 PackageFlags = 0;
+	uint32 CodeHash = 0;
+	uint32 DeclarationHash = 0;
 };
 
 // The package named PackageName ("/Script/Game"), created when it does not exist yet.

@@ -6,6 +6,22 @@
 #include "Objects/ObjectInitializer.h"
 #include "Types/Struct.h"
 
+class FReferenceCollector;
+
+// The tag of the constructor a class may offer for making an object only to reach its virtual table.
+struct FVTableHelper
+{
+};
+// Makes such an object of one class, or returns null for a class without that constructor.
+using FVTableHelperConstructorCaller = UObject* (*)(FVTableHelper& Helper);
+
+// Class-wide functions, kept with the class.
+struct FClassStaticFunctions
+{
+	// Reports the objects an object of the class refers to (UObject::AddReferencedObjects by default).
+	void (*AddReferencedObjects)(UObject* Object, FReferenceCollector& Collector) = nullptr;
+};
+
 class OSTRELLE_REFLECTION_EXPORT UClass : public UStruct
 {
 public:
@@ -17,6 +33,15 @@ public:
 
 	// Builds an object of this class in place; null for an abstract class.
 	FClassConstructor GetClassConstructor() const { return ClassConstructor; }
+
+	// The class an object of this class must be inside (UObject's class: any outer).
+	UClass* GetWithinClass() const { return ClassWithin; }
+	// The name of the configuration the class reads its defaults from; None for none.
+	FName GetConfigName() const { return ClassConfigName; }
+	// Bits the registering code uses to tell classes apart quickly; kept as given (0 when none).
+	uint64 GetCastFlags() const { return ClassCastFlags; }
+	FVTableHelperConstructorCaller GetVTableHelperConstructorCaller() const { return VTableHelperConstructorCaller; }
+	const FClassStaticFunctions& GetStaticFunctions() const { return StaticFunctions; }
 
 	// The type descriptor of class T (UClass, UScriptStruct or UEnum) registered under
 	// ShortName (ignoring case) in any package, or null. With EFindFirstObjectOptions::ExactClass the
@@ -36,11 +61,17 @@ protected:
 private:
 	friend class FTypeBuilder;
 	friend class FObjectSystem;
+	friend class FCompiledInRegistry;
 
 	static UObject* TryFindTypeSlowImpl(const UClass* TypeClass, const FString& ShortName, EFindFirstObjectOptions Options);
 
 	EClassFlags ClassFlags;
 	FClassConstructor ClassConstructor;
+	UClass* ClassWithin = nullptr;
+	FName ClassConfigName;
+	uint64 ClassCastFlags = 0;
+	FVTableHelperConstructorCaller VTableHelperConstructorCaller = nullptr;
+	FClassStaticFunctions StaticFunctions;
 };
 
 // As CreateObject<T>(Outer, Name, Flags), for an object of Class, which must be T's class or derive from
