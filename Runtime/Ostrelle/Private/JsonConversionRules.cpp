@@ -7,9 +7,6 @@
 
 namespace JsonConversion
 {
-	const FString ClassNameField = FString::FromUtf8("_ClassName");
-	const FName DateTimeStructName(u"DateTime");
-
 	const UStruct* GetWrapperStruct()
 	{
 		static const UStruct* const WrapperStruct = FJsonObjectWrapper::StaticStruct();

@@ -101,8 +101,7 @@ FStructExportPlan::FStructExportPlan(const UStruct* InStruct, int64 InIncludeFla
 }
 
 FExportContext::FExportContext(int64 InExcludeFlags, const ExportValueCallback* ExportCallback)
-	: Nesting(FExportNesting::ForThisThread())
-	, ExcludeFlags(JsonExportFlags::EffectiveExcludeFlags(InExcludeFlags))
+	: ExcludeFlags(JsonExportFlags::EffectiveExcludeFlags(InExcludeFlags))
 	, CustomCallback(nullptr)
 	, bWritesIso8601Dates(ExportCallback == &FJsonObjectConverter::ExportCallback_WriteISO8601Dates)
 {
@@ -231,7 +230,7 @@ bool FExportContext::ObjectCanFailAfterItsFirstEvent(const FProperty* Property, 
 	const UObject* Object = static_cast<const FObjectProperty*>(Property)->GetObjectPropertyValue(Value);
 	const UClass* Class = Object != nullptr ? Object->GetClass() : nullptr;
 	// A reference written as text (null, no class, no flag, or a cycle) never fails.
-	if (Class == nullptr || !IsNestedObjectReference(Property, ContainerProperty) || Nesting.IsBeingExported(Object))
+	if (Class == nullptr || !IsNestedObjectReference(Property, ContainerProperty) || GetNesting().IsBeingExported(Object))
 	{
 		return false;
 	}

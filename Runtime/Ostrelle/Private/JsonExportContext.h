@@ -130,14 +130,14 @@ public:
 	TArray<const FString*>& GetMapKeyTexts() { return MapKeyTexts; }
 
 	// The depth and object chain of the exports on this thread.
-	FExportNesting& GetNesting() const { return Nesting; }
+	FExportNesting& GetNesting() const { return NestingScope.Get(); }
 
 private:
 	// True when the member walk of Plan can end in a failure after some members were reported.
 	bool CanFail(FStructExportPlan& Plan);
 	EValueFailure GetStructFailure(const FStructProperty* Property, int64 IncludeFlags);
 
-	FExportNesting& Nesting;
+	FExportNestingScope NestingScope;
 	int64 ExcludeFlags;
 	const ExportValueCallback* CustomCallback;
 	bool bWritesIso8601Dates;

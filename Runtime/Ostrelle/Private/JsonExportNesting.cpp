@@ -5,12 +5,25 @@
 
 namespace
 {
-	thread_local FExportNesting ThreadNesting;
+	constinit thread_local FExportNesting* ThreadNesting = nullptr;
 }
 
-FExportNesting& FExportNesting::ForThisThread()
+FExportNestingScope::FExportNestingScope()
+	: Nesting(ThreadNesting)
 {
-	return ThreadNesting;
+	if (Nesting == nullptr)
+	{
+		Nesting = &OwnNesting.emplace();
+		ThreadNesting = Nesting;
+	}
+}
+
+FExportNestingScope::~FExportNestingScope()
+{
+	if (OwnNesting.has_value())
+	{
+		ThreadNesting = nullptr;
+	}
 }
 
 void FExportNesting::FailTooDeep(const FProperty* Property)

@@ -11,6 +11,8 @@
 // outermost level is left.
 #pragma once
 
+#include <optional>
+
 #include "Containers/Set.h"
 #include "CoreTypes.h"
 #include "JsonConversionRules.h"
@@ -19,9 +21,6 @@
 class FExportNesting
 {
 public:
-	// The state of the calling thread.
-	static FExportNesting& ForThisThread();
-
 	// True when the values now being converted sit deeper than the limit.
 	bool IsTooDeep() const { return Depth > JsonConversion::MaxNestingDepth; }
 	// Fails the export for Property's value, which is too deep; the Error line is written once per export.
@@ -74,4 +73,24 @@ private:
 	int32 Depth = 0;
 	bool bFailedTooDeep = false;
 	TSet<const UObject*> ObjectsBeingExported;
+};
+
+// The calling thread's FExportNesting while it lives: the outermost scope on a thread owns the state and
+// makes it the thread's, scopes opened inside it (a callback re-entering an entry point) share it.
+//
+// The thread keeps only a plain pointer. A thread-local object with a destructor would have the C
+// library hold the converter's library loaded until the thread ends, so the module could not unload.
+class FExportNestingScope
+{
+public:
+	FExportNestingScope();
+	~FExportNestingScope();
+	FExportNestingScope(const FExportNestingScope&) = delete;
+	FExportNestingScope& operator=(const FExportNestingScope&) = delete;
+
+	FExportNesting& Get() const { return *Nesting; }
+
+private:
+	std::optional<FExportNesting> OwnNesting;
+	FExportNesting* Nesting;
 };

@@ -7,6 +7,7 @@
 #include "JsonObjectConverter.h"
 
 #include "JsonConversionRules.h"
+#include "JsonExportCallbacks.h"
 #include "JsonExportContext.h"
 #include "JsonExportSinks.h"
 #include "JsonExportWalk.h"
@@ -21,15 +22,6 @@
 namespace
 {
 	using JsonExportWalk::TExportWalk;
-
-	TSharedPtr<FJsonValue> WriteIso8601Date(FProperty* Property, const void* Value)
-	{
-		if (!JsonConversion::IsDateTimeProperty(Property))
-		{
-			return {};
-		}
-		return MakeShared<FJsonValueString>(static_cast<const FDateTime*>(Value)->ToIso8601());
-	}
 
 	// Writes the struct's document straight to the string writer, as exporting the whole object first and
 	// serializing it afterwards would: the same writer calls in the same order, the same log lines, and
@@ -53,7 +45,14 @@ namespace
 	}
 }
 
-const ExportValueCallback FJsonObjectConverter::ExportCallback_WriteISO8601Dates = ExportValueCallback::CreateStatic(&WriteIso8601Date);
+TSharedPtr<FJsonValue> JsonExportCallbacks::WriteIso8601Date(FProperty* Property, const void* Value)
+{
+	if (!JsonConversion::IsDateTimeProperty(Property))
+	{
+		return {};
+	}
+	return MakeShared<FJsonValueString>(static_cast<const FDateTime*>(Value)->ToIso8601());
+}
 
 FString FJsonObjectConverter::StandardizeCase(const FString& StringIn)
 {

@@ -1,19 +1,15 @@
 #include "JsonObjectWrapper.h"
 
-#include "Declaration/ReflectedType.h"
 #include "Diagnostics/OutputDevice.h"
 #include "Parsing/Parse.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "Serialization/JsonWriter.h"
+#include "Types/ScriptStruct.h"
 #include "Values/JsonObject.h"
 
 namespace
 {
-	// Built at load time, so that the struct is found by name before first use, and removed again when
-	// the library unloads.
-	const TTypeRegistration<FJsonObjectWrapper> JsonObjectWrapperRegistration;
-
 	using EOps = EStructOpsCapabilities;
 	// What the wrapper's native operations announce: construction and destruction (always), copying,
 	// its own text export and import, and the step after serialization; nothing else.
@@ -25,19 +21,6 @@ namespace
 FJsonObjectWrapper::FJsonObjectWrapper()
 	: ParsedObject(MakeShared<FJsonObject>())
 {
-}
-
-UScriptStruct* FJsonObjectWrapper::StaticStruct()
-{
-	return ::StaticStruct<FJsonObjectWrapper>();
-}
-
-void FJsonObjectWrapper::DescribeType(TStructDescriber<FJsonObjectWrapper>& Type)
-{
-	Type.Name(u"JsonObjectWrapper").Package(u"/Script/Ostrelle");
-	Type.Property(u"JsonString", &FJsonObjectWrapper::JsonString)
-		.Flags(EPropertyFlags::Edit | EPropertyFlags::PublicMember)
-		.FieldFlags(EObjectFlags::Public | EObjectFlags::Transient | EObjectFlags::Native);
 }
 
 bool FJsonObjectWrapper::ImportTextItem(const char16_t*& TextCursor, int32 /*PortFlags*/, UObject* /*OwnerObject*/, FOutputDevice* ErrorDevice)

@@ -25,10 +25,9 @@ struct OSTRELLE_API FJsonObjectWrapper
 	// An empty text and a new empty object: a default wrapper is never without an object.
 	FJsonObjectWrapper();
 
-	// The descriptor "JsonObjectWrapper" in the package "/Script/Ostrelle"; the same on every call.
+	// The descriptor "JsonObjectWrapper" in the package "/Script/Ostrelle", whose one property is
+	// JsonString (ParsedObject is rebuilt from it); the same on every call.
 	static UScriptStruct* StaticStruct();
-	// JsonString is the only reflected member; ParsedObject is rebuilt from it.
-	static void DescribeType(TStructDescriber<FJsonObjectWrapper>& Type);
 
 	// Reads a wrapper from the text at TextCursor: a quoted string (quotes and escapes as FParse reads
 	// them) or, unquoted, all the rest of the text, which must then be a JSON object (inside a larger
@@ -64,3 +63,11 @@ struct OSTRELLE_API FJsonObjectWrapper
 	FString JsonString;
 	TSharedPtr<FJsonObject> ParsedObject;
 };
+
+// FJsonObjectWrapper::StaticStruct(), for generic code.
+template<>
+OSTRELLE_API UScriptStruct* StaticStruct<FJsonObjectWrapper>();
+
+// Builds the struct's descriptor on its first call and returns it on every call (the registration's
+// construction function; callers use StaticStruct).
+OSTRELLE_API UScriptStruct* Z_Construct_UScriptStruct_FJsonObjectWrapper();
