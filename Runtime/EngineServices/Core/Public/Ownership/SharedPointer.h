@@ -603,6 +603,9 @@ void SharedPointerInternal::EnableSharedFromThis(const TSharedFromThis<Base>* Ta
 template<class T, class... ArgTypes>
 TSharedRef<T> MakeShared(ArgTypes&&... Arguments)
 {
+	static_assert(requires { sizeof(T); },
+		"MakeShared<T> needs the definition of T, not only a declaration: include the header that defines T, or its library's one header "
+		"(Ostrelle<Library>.h).");
 	using FBlock = SharedPointerInternal::TInlineBlock<T>;
 	FBlock* Block = ::new (FMemory::Malloc(sizeof(FBlock), alignof(FBlock))) FBlock();
 	T* Object;

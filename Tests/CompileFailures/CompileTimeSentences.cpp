@@ -1,5 +1,5 @@
-// Declarations the reflection refuses, one per case macro; each must fail to compile with the sentence
-// that CMakeLists.txt expects for it.
+// Misuse the libraries refuse at compile time, one per case macro; each must fail to compile with the
+// sentence that CMakeLists.txt expects for it.
 #include "Declaration/ReflectedType.h"
 
 namespace
@@ -48,5 +48,11 @@ namespace
 		int32 Health = 0;
 	};
 	OSTRELLE_DESCRIBE_STRUCT(UThing, u"/Script/CompileFailures", Health);
+#elif defined(MAKE_SHARED_OF_A_DECLARATION)
+	struct FDeclaredOnly;
+	void MakeOne()
+	{
+		MakeShared<FDeclaredOnly>();
+	}
 #endif
 }
