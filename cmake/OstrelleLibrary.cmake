@@ -6,6 +6,13 @@ function(ostrelle_target_settings Target)
   endif()
 endfunction()
 
+# Settings of a library that is loaded as a module. GCC gives static locals of inline functions unique
+# binding, which makes the dynamic linker keep the library loaded for good; a module must unload (and run
+# its load-time destructors) when the module manager closes it.
+function(ostrelle_module_settings Target)
+  target_compile_options(${Target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
+endfunction()
+
 # Installed libraries find each other, and installed programs find them, by a path relative to where
 # they lie, so an install works wherever it is put.
 file(RELATIVE_PATH OstrelleBinToLib /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})

@@ -1,3 +1,5 @@
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Diagnostics/LogCapture.h"
@@ -21,6 +23,68 @@ namespace
 		EXPECT_EQ(Capture.GetRecords()[0].Verbosity, ELogVerbosity::Error);
 		return Capture.GetRecords()[0].Message;
 	}
+
+	// What the recording module logged, one step per line.
+	std::vector<FString> RecordedSteps(const FLogCapture& Capture)
+	{
+		std::vector<FString> Steps;
+		for (const FLogRecord& Record : Capture.GetRecords())
+		{
+			if (Record.Category == FString(u"LogRecordingModule"))
+			{
+				Steps.push_back(Record.Message);
+			}
+		}
+		return Steps;
+	}
+
+	std::vector<FString> Steps(std::initializer_list<const char16_t*> Texts)
+	{
+		std::vector<FString> Result;
+		for (const char16_t* Text : Texts)
+		{
+			Result.emplace_back(Text);
+		}
+		return Result;
+	}
+
+	const FString RecordingModule(u"RecordingModule");
+}
+
+TEST(ModuleManager, LoadsStartsUnloadsAndReloadsAModuleInOrder)
+{
+	FModuleManager Manager;
+	Manager.AddSearchPath(FString::FromUtf8(OSTRELLE_TEST_MODULE_DIR));
+	FLogCapture Capture;
+	IEngineModule* Module = Manager.LoadModule(RecordingModule);
+	ASSERT_NE(Module, nullptr);
+	EXPECT_EQ(Manager.LoadModule(RecordingModule), Module);
+	EXPECT_EQ(Manager.GetModule(RecordingModule), Module);
+	EXPECT_EQ(Manager.GetLoadedModules(), TArray<FString>({RecordingModule}));
+	EXPECT_TRUE(Manager.GetModuleLibraryPath(RecordingModule).EndsWith(FString(u"/libRecordingModule.so")));
+	EXPECT_EQ(RecordedSteps(Capture), Steps({u"library loaded", u"created", u"started"}));
+
+	Capture.Clear();
+	ASSERT_TRUE(Manager.UnloadModule(RecordingModule));
+	EXPECT_FALSE(Manager.IsModuleLoaded(RecordingModule));
+	EXPECT_TRUE(Manager.GetModuleLibraryPath(RecordingModule).IsEmpty());
+	EXPECT_EQ(RecordedSteps(Capture), Steps({u"preparing for unload", u"shut down", u"deleted", u"library unloaded"}));
+
+	Capture.Clear();
+	ASSERT_NE(Manager.LoadModule(RecordingModule), nullptr);
+	EXPECT_EQ(RecordedSteps(Capture), Steps({u"library loaded", u"created", u"started", u"reloaded"}));
+}
+
+TEST(ModuleManager, GoingAwayUnloadsTheModulesItStillHolds)
+{
+	FLogCapture Capture;
+	{
+		FModuleManager Manager;
+		Manager.AddSearchPath(FString::FromUtf8(OSTRELLE_TEST_MODULE_DIR));
+		ASSERT_NE(Manager.LoadModule(RecordingModule), nullptr);
+		Capture.Clear();
+	}
+	EXPECT_EQ(RecordedSteps(Capture), Steps({u"preparing for unload", u"shut down", u"deleted", u"library unloaded"}));
 }
 
 TEST(ModuleManager, AMissingLibraryIsAnErrorNamingTheFile)
