@@ -48,7 +48,8 @@ enum class EClassFlags : uint32
 	None = 0,
 	// No object of the class itself may be created (subclasses may).
 	Abstract = 0x1,
-	// Built by the reflection system itself (UObject, UClass, UPackage, ...).
+	// Compiled in with its C++ type and registered by code: the reflection system's own classes (UObject,
+	// UClass, UPackage, ...), and classes whose compiled-in registration passes it with the class body.
 	Intrinsic = 0x10000000,
 };
 template<>

@@ -34,7 +34,8 @@ public:
 	// Builds an object of this class in place; null for an abstract class.
 	FClassConstructor GetClassConstructor() const { return ClassConstructor; }
 
-	// The class an object of this class must be inside (UObject's class: any outer).
+	// The class an object of this class is meant to live inside (UObject's class: any outer); kept as
+	// registered, not checked when objects are created.
 	UClass* GetWithinClass() const { return ClassWithin; }
 	// The name of the configuration the class reads its defaults from; None for none.
 	FName GetConfigName() const { return ClassConfigName; }
