@@ -5,6 +5,8 @@
 #include "Properties/ArrayProperty.h"
 #include "TestObjects.h"
 
+UScriptStruct* StaticStructOfTheOtherFilesTwin();
+
 namespace
 {
 	class URegistryGadget : public UObject
@@ -85,6 +87,13 @@ namespace
 		};
 		OSTRELLE_DESCRIBE_STRUCT(FTwin, u"/Script/RegistryTests", Other);
 	}
+
+	// TypeRegistryFileTwin.cpp has a struct of this name and size too.
+	struct FFileTwin
+	{
+		int64 Value = 0;
+	};
+	OSTRELLE_DESCRIBE_STRUCT(FFileTwin, u"/Script/RegistryTests", Value);
 
 	FTypeRecord& RecordOf(auto* Type)
 	{
@@ -172,6 +181,8 @@ TEST(TypeRegistryDeathTest, TwoCppTypesUnderOnePathAreRefusedByName)
 			R"(Two different types are registered as /Script/RegistryTests\.Twin: \(anonymous namespace\)::First::FTwin and \(anonymous namespace\)::OfTheSameSize::FTwin)"},
 		{"structs of different sizes", [] { StaticStruct<First::FTwin>(), StaticStruct<OfAnotherSize::FTwin>(); },
 			R"(registered as /Script/RegistryTests\.Twin: \(anonymous namespace\)::First::FTwin and \(anonymous namespace\)::OfAnotherSize::FTwin)"},
+		{"structs of one name in two files", [] { StaticStruct<FFileTwin>(), StaticStructOfTheOtherFilesTwin(); },
+			R"(registered as /Script/RegistryTests\.FileTwin: \(anonymous namespace\)::FFileTwin and \(anonymous namespace\)::FFileTwin \(of another file\))"},
 		{"enums", [] { StaticEnum<First::ETwin>(), StaticEnum<OfTheSameSize::ETwin>(); },
 			R"(registered as /Script/RegistryTests\.ETwin: \(anonymous namespace\)::First::ETwin and \(anonymous namespace\)::OfTheSameSize::ETwin)"},
 	};

@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <cxxabi.h>
+#include <string>
+#include <typeinfo>
+#include <utility>
 
 #include "Declaration/TypeRecords.h"
 #include "Objects/ObjectSystem.h"
@@ -10,18 +13,24 @@
 
 namespace
 {
-	// The C++ spelling of a type, for messages.
-	FString CppTypeName(const std::type_info& Type)
+	FCppTypeIdentity IdentityOf(const std::type_info* Type)
 	{
-		const char* Mangled = Type.name();
-		// A type of internal linkage starts with '*', which tells the run time to compare it by address.
-		if (*Mangled == '*')
+		if (Type == nullptr)
 		{
-			++Mangled;
+			return {};
 		}
+		std::string MangledName = Type->name();
+		// The mangling of an anonymous namespace (the same in every translation unit).
+		const bool bAnonymous = MangledName.find("_GLOBAL__N_") != std::string::npos;
+		return {std::move(MangledName), bAnonymous ? static_cast<const void*>(Type) : nullptr};
+	}
+
+	// The C++ spelling of a type, for messages.
+	FString CppTypeName(const FCppTypeIdentity& Type)
+	{
 		int Status = 0;
-		char* Demangled = abi::__cxa_demangle(Mangled, nullptr, nullptr, &Status);
-		FString Name = FString::FromUtf8(Demangled != nullptr ? Demangled : Mangled);
+		char* Demangled = abi::__cxa_demangle(Type.MangledName.c_str(), nullptr, nullptr, &Status);
+		FString Name = FString::FromUtf8(Demangled != nullptr ? Demangled : Type.MangledName.c_str());
 		std::free(Demangled);
 		return Name;
 	}
@@ -110,13 +119,16 @@ const FRegisteredType* FTypeBuilder::FindRegistered(FObjectSystem& System, FName
 
 void FTypeBuilder::CheckSameType(const FRegisteredType& Existing, const FTypeDescription& Description)
 {
-	// The same C++ type arrives once per library that uses it, each time with its own record; type
-	// information of one type compares equal across libraries. Descriptions written without a C++ type
-	// can only be told apart by size.
-	if (Existing.CppType != nullptr && Description.CppType != nullptr)
+	// The same C++ type arrives once per library that uses it, each time with its own record and type
+	// information, under one mangled name. Descriptions written without a C++ type can only be told apart
+	// by size.
+	const FCppTypeIdentity Described = IdentityOf(Description.CppType);
+	if (Existing.CppType.IsKnown() && Described.IsKnown())
 	{
-		OSTRELLE_CHECKF(*Existing.CppType == *Description.CppType, u"Two different types are registered as %s: %s and %s",
-			Existing.Type->GetPathName(), CppTypeName(*Existing.CppType), CppTypeName(*Description.CppType));
+		// Types of one name differ only when each sits in an anonymous namespace of its own file.
+		const bool bSameName = Existing.CppType.MangledName == Described.MangledName;
+		OSTRELLE_CHECKF(Existing.CppType == Described, u"Two different types are registered as %s: %s and %s%s", Existing.Type->GetPathName(),
+			CppTypeName(Existing.CppType), CppTypeName(Described), bSameName ? u" (of another file)" : u"");
 		return;
 	}
 	const bool bSameSize = Description.Kind == ETypeDescriptionKind::Enum || static_cast<UStruct*>(Existing.Type)->GetStructureSize() == Description.Size;
@@ -125,7 +137,7 @@ void FTypeBuilder::CheckSameType(const FRegisteredType& Existing, const FTypeDes
 
 void FTypeBuilder::AddRegistered(FObjectSystem& System, UField* Type, const FTypeDescription& Description, const void* Owner)
 {
-	System.TypesByName.FindOrAdd(Type->GetFName()).Add(FRegisteredType{Type, Owner, Description.CppType});
+	System.TypesByName.FindOrAdd(Type->GetFName()).Add(FRegisteredType{Type, Owner, IdentityOf(Description.CppType)});
 }
 
 UField* FTypeBuilder::BuildStruct(FObjectSystem& System, const FTypeDescription& Description, UPackage* Package, const void* Owner)

@@ -135,7 +135,7 @@ void FObjectSystem::Bootstrap()
 		Intrinsic->ClassWithin = ObjectClass;
 		Intrinsic->StaticFunctions.AddReferencedObjects = &UObject::AddReferencedObjects;
 		Register(Intrinsic);
-		TypesByName.FindOrAdd(Intrinsic->GetFName()).Add(FRegisteredType{Intrinsic, nullptr});
+		TypesByName.FindOrAdd(Intrinsic->GetFName()).Add(FRegisteredType{Intrinsic, nullptr, {}});
 	}
 	for (UClass* Intrinsic : {ClassClass, ObjectClass, FieldClass, StructClass, ScriptStructClass, EnumClass, PackageClass})
 	{

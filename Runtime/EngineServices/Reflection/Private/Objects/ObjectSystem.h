@@ -15,7 +15,7 @@
 
 #include <mutex>
 #include <new>
-#include <typeinfo>
+#include <string>
 #include <utility>
 
 #include "Containers/Array.h"
@@ -27,13 +27,26 @@
 #include "Objects/Package.h"
 #include "Types/Class.h"
 
+// The C++ type a descriptor was described from. The library that described it may be unloaded while the
+// descriptor lives on, so nothing of its type information is read later: the mangled name is copied, and
+// the address of a type in an anonymous namespace (whose mangled name other translation units may share)
+// is kept only to be compared.
+struct FCppTypeIdentity
+{
+	// Empty when the description named no C++ type.
+	std::string MangledName;
+	const void* AnonymousType = nullptr;
+
+	bool IsKnown() const { return !MangledName.empty(); }
+	bool operator==(const FCppTypeIdentity&) const = default;
+};
+
 struct FRegisteredType
 {
 	UField* Type = nullptr;
 	// The registration (a record's address) whose removal destroys the type, or null.
 	const void* Owner = nullptr;
-	// The C++ type it was described from, when known.
-	const std::type_info* CppType = nullptr;
+	FCppTypeIdentity CppType;
 };
 
 class FObjectSystem
