@@ -14,11 +14,8 @@ enum class EItemRarity : uint8
 	Legendary,
 };
 
-void DescribeType(TEnumDescriber<EItemRarity>& Enum)
-{
-	Enum.Name(u"EItemRarity").Package(u"/Script/Tour");
-	Enum.Entry(u"Common", EItemRarity::Common).Entry(u"Rare", EItemRarity::Rare).Entry(u"Legendary", EItemRarity::Legendary);
-}
+// A plain enum or struct is described in one statement after it.
+OSTRELLE_DESCRIBE_ENUM(EItemRarity, u"/Script/Tour", Common, Rare, Legendary);
 
 struct FInventoryItem
 {
@@ -94,13 +91,8 @@ namespace
 	struct FItemHolder
 	{
 		FInventoryItem Item;
-
-		static void DescribeType(TStructDescriber<FItemHolder>& Type)
-		{
-			Type.Name(u"ItemHolder").Package(u"/Script/Tour");
-			Type.Property(u"Item", &FItemHolder::Item);
-		}
 	};
+	OSTRELLE_DESCRIBE_STRUCT(FItemHolder, u"/Script/Tour", Item);
 }
 
 int main()
