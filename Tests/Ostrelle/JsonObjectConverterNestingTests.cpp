@@ -1,7 +1,8 @@
 // Export depth: data nested through object references can be as deep as memory allows (a class that
 // refers to its own class). The export converts values down to 1000 levels; one deeper fails the whole
 // export with one Error line, whichever entry point was called, through containers, and through
-// ObjectJsonCallback, which re-enters the entry points at every reference.
+// ObjectJsonCallback, which re-enters the entry points at every reference. The chain of objects being
+// exported, which tells cycles, spans such re-entries too.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +13,7 @@
 #include "ExportTestSupport.h"
 #include "JsonObjectConverter.h"
 #include "Objects/ObjectGlobals.h"
+#include "TestObjects.h"
 #include "Types/Class.h"
 
 using namespace ExportTestSupport;
@@ -177,4 +179,31 @@ TEST(JsonObjectConverterNesting, MillionLinkChainFailsCleanlyAndLeavesTheThreadR
 		Third->Next = Fourth;
 		EXPECT_EQ(LogJsonLines(Capture), TooDeepLines) << Entry.Description;
 	}
+}
+
+TEST(JsonObjectConverterNesting, ObjectExportedAgainFromItsOwnExportStaysOnTheChain)
+{
+	FTestObjects Objects;
+	UChainLink* const Link = Objects.Make<UChainLink>(nullptr, u"Reentered");
+	Link->Children.Add(Link);
+	// The callback exports the link again from inside the link's own export; afterwards the link must
+	// still count as being exported, so that the reference in Children is a cycle.
+	bool bInside = false;
+	const ExportValueCallback ExportAgain = ExportValueCallback::CreateLambda([&](FProperty* Property, const void*) -> TSharedPtr<FJsonValue> {
+		if (bInside || Property->GetFName() != FName(u"Next"))
+		{
+			return {};
+		}
+		bInside = true;
+		TSharedRef<FJsonObject> Again = MakeShared<FJsonObject>();
+		FJsonObjectConverter::UStructToJsonAttributes(StaticClass<UChainLink>(), Link, Again->Values);
+		bInside = false;
+		return MakeShared<FJsonValueObject>(TSharedPtr<FJsonObject>(Again));
+	});
+
+	FLogCapture Capture;
+	EXPECT_EQ(ExportFields(StaticClass<UChainLink>(), Link, 0, 0, &ExportAgain),
+		R"({"next":{"next":"None","children":["/Transient.Reentered"],"named":{}},"children":["/Transient.Reentered"],"named":{}})");
+	const std::string CycleLine = "Warning: UStructToJsonObject - Reference cycle: '/Transient.Reentered' is already being exported; written as a reference";
+	EXPECT_EQ(LogJsonLines(Capture), (std::vector<std::string>{CycleLine, CycleLine}));
 }
