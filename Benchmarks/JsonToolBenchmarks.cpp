@@ -2,7 +2,10 @@
 // the same (jq empty, jq -c ., jq --tab .) and against the Json library's own parse and write of the
 // same text (UTF-16 text already in memory, parsed into a document and written to a string). Every
 // measurement runs in a fresh process, so that each one pays for the memory it touches; the time is the
-// process's wall time (the library's: its parse and write only), the memory its peak resident set.
+// process's wall time (the library's: its parse and write only), the memory its peak resident set. The
+// library is also timed a second time in its process, on memory its first run touched and freed: the
+// speed a long-running process sees, without the first touch of each page (which costs this machine's
+// kernel about as much as the parse itself).
 //
 // The documents repeat the records of records.json (strings in several scripts, numbers, nested objects
 // and arrays) in one root array until the size is reached. After the runs a table gives, per size and
@@ -196,19 +199,16 @@ namespace
 		return {"jq", "--tab", ".", Path};
 	}
 
-	// In a fresh process: the library parses the text of Path (decoded to UTF-16 beforehand) into a
-	// document, and for condense and pretty writes it to a string. Prints the seconds that took.
-	int RunLibraryChild(const std::string& Option)
+	// Parses Text into a document and, for condense and pretty, writes it to a string; returns the
+	// seconds that took. The document's release is not part of the library's parse and write.
+	double TimeParseAndWrite(const std::string& Command, const FString& Text)
 	{
-		const size_t Colon = Option.find(':');
-		const std::string Command = Option.substr(0, Colon);
-		const FString Text = FString::FromUtf8(ReadWholeFile(Option.substr(Colon + 1)));
 		const auto Start = std::chrono::steady_clock::now();
 		const TSharedRef<FJsonStringReader> Reader = MakeShared<FJsonStringReader>(Text);
 		FJsonSerializer::StackState Root;
 		if (!FJsonSerializer::ReadDocument(*Reader, Root))
 		{
-			return 1;
+			return 0;
 		}
 		const TSharedRef<FJsonSerializer::FElement> Element =
 			MakeShared<FJsonSerializer::FElement>(FString(), MakeShared<FJsonValueArray>(Root.Array), false);
@@ -223,18 +223,34 @@ namespace
 			auto Writer = TJsonStringWriter<TPrettyJsonPrintPolicy<char16_t>>::Open(&Written);
 			FJsonSerializer::WriteElements<TPrettyJsonPrintPolicy<char16_t>>(Element, *Writer, true);
 		}
-		const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-		std::printf("%.6f\n", Seconds);
-		std::fflush(stdout);
-		// The document's release is not part of the library's parse and write.
-		std::_Exit(0);
+		return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 	}
 
-	FRun RunLibrary(const std::string& Command, const std::string& Path)
+	// In a fresh process: the library's parse and write of the text of Path (decoded to UTF-16 first),
+	// once as the tool does it, paying for every page it touches, and once more on the memory the first
+	// run freed, as a process that has done it before would. Prints both times.
+	int RunLibraryChild(const std::string& Option)
+	{
+		const size_t Colon = Option.find(':');
+		const std::string Command = Option.substr(0, Colon);
+		const FString Text = FString::FromUtf8(ReadWholeFile(Option.substr(Colon + 1)));
+		const double FirstSeconds = TimeParseAndWrite(Command, Text);
+		const double SecondSeconds = TimeParseAndWrite(Command, Text);
+		std::printf("%.6f %.6f\n", FirstSeconds, SecondSeconds);
+		return FirstSeconds > 0 && SecondSeconds > 0 ? 0 : 1;
+	}
+
+	FRun RunLibrary(const std::string& Command, const std::string& Path, bool bWarm)
 	{
 		std::string Line;
 		FRun Run = RunProcess({"/proc/self/exe", std::string(LibraryChildOption) + Command + ":" + Path}, &Line);
-		Run.Seconds = Run.Seconds > 0 ? std::atof(Line.c_str()) : 0;
+		double FirstSeconds = 0;
+		double SecondSeconds = 0;
+		if (Run.Seconds == 0 || std::sscanf(Line.c_str(), "%lf %lf", &FirstSeconds, &SecondSeconds) != 2)
+		{
+			return FRun{};
+		}
+		Run.Seconds = bWarm ? SecondSeconds : FirstSeconds;
 		return Run;
 	}
 
@@ -278,7 +294,8 @@ namespace
 			{
 				const std::string Suffix = "/" + Command + "/" + std::to_string(Megabytes) + "MB";
 				Register("Tool" + Suffix, [Command, Path] { return RunProcess(ToolArguments(Command, Path)); });
-				Register("Library" + Suffix, [Command, Path] { return RunLibrary(Command, Path); });
+				Register("Library" + Suffix, [Command, Path] { return RunLibrary(Command, Path, false); });
+				Register("LibraryWarm" + Suffix, [Command, Path] { return RunLibrary(Command, Path, true); });
 				Register("jq" + Suffix, [Command, Path] { return RunProcess(JqArguments(Command, Path)); });
 			}
 		}
@@ -305,8 +322,8 @@ namespace
 	void PrintRatios()
 	{
 		std::printf("\nostrelle-json against the library's own parse and write, and against jq (medians; each run in a fresh process):\n");
-		std::printf("%-9s %6s %9s %9s %9s %9s %9s %9s %9s\n", "command", "MB", "tool s", "lib s", "tool/lib", "tool MB", "jq MB",
-			"tool/jq", "tool/in");
+		std::printf("%-9s %6s %9s %9s %9s %9s %9s %9s %9s %9s %9s\n", "command", "MB", "tool s", "lib s", "tool/lib", "warm s",
+			"tool/warm", "tool MB", "jq MB", "tool/jq", "tool/in");
 		for (const std::string Command : Commands)
 		{
 			for (const int Megabytes : SizesInMegabytes)
@@ -314,14 +331,17 @@ namespace
 				const std::string Suffix = "/" + Command + "/" + std::to_string(Megabytes) + "MB";
 				const FRun Tool = GetMedians()["Tool" + Suffix];
 				const FRun Library = GetMedians()["Library" + Suffix];
+				const FRun Warm = GetMedians()["LibraryWarm" + Suffix];
 				const FRun Jq = GetMedians()["jq" + Suffix];
 				auto Ratio = [](double Numerator, double Denominator) { return Denominator > 0 ? Numerator / Denominator : 0.0; };
-				std::printf("%-9s %6d %9.3f %9.3f %9.2f %9.1f %9.1f %9.2f %9.2f\n", Command.c_str(), Megabytes, Tool.Seconds,
-					Library.Seconds, Ratio(Tool.Seconds, Library.Seconds), Tool.PeakMegabytes, Jq.PeakMegabytes,
-					Ratio(Tool.PeakMegabytes, Jq.PeakMegabytes), Ratio(Tool.PeakMegabytes, double(Megabytes)));
+				std::printf("%-9s %6d %9.3f %9.3f %9.2f %9.3f %9.2f %9.1f %9.1f %9.2f %9.2f\n", Command.c_str(), Megabytes, Tool.Seconds,
+					Library.Seconds, Ratio(Tool.Seconds, Library.Seconds), Warm.Seconds, Ratio(Tool.Seconds, Warm.Seconds),
+					Tool.PeakMegabytes, Jq.PeakMegabytes, Ratio(Tool.PeakMegabytes, Jq.PeakMegabytes),
+					Ratio(Tool.PeakMegabytes, double(Megabytes)));
 			}
 		}
-		std::printf("tool/lib: time relative to the library's parse and write; tool/jq: peak memory relative to jq's;\n"
+		std::printf("tool/lib: time relative to the library's parse and write in a fresh process; tool/warm: relative to its\n"
+					"second parse and write in that process, on memory already touched; tool/jq: peak memory relative to jq's;\n"
 					"tool/in: peak memory relative to the input's size. A time per MB that stays flat from 10 to 160 MB is linear.\n");
 	}
 }

@@ -196,8 +196,10 @@ the first one's place, with the last one's spelling.
 
 Reports: check prints its reports on standard output; pretty, condense and events print the same
 report on standard error (pretty and condense then write no document; events has printed the events
-up to the ReadError line). A number beyond the range of a double (1e999) cannot be written as a
-double; pretty and condense refuse such a document unless --numbers-as-text is given.
+up to the ReadError line). After the reader's message, an empty input, or one that looks like UTF-16
+without its byte-order mark, gets a hint. A number beyond the range of a double (1e999) cannot be
+written as a double; pretty and condense refuse such a document unless --numbers-as-text is given.
+They also refuse a text that would pass the writer's limit of 2 GB (1073741823 characters).
 
 Exit status: 0 success; 1 a document did not parse or cannot be written; 2 usage error, or a file
 that cannot be read (check goes on with the other files and exits with the highest status).

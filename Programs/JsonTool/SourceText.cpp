@@ -80,6 +80,50 @@ namespace
 			Out[Index] = Text[Index];
 		}
 	}
+
+	// Reads File to its end, decoding each piece as it arrives. A regular file tells its size: one over
+	// the limit is refused unread, and one within it has its characters allocated once. Pipes and
+	// terminals are read until they end or pass the limit.
+	bool DecodeFile(int File, const std::string& DisplayName, FSourceText& OutSource, std::string& OutError)
+	{
+		const std::string TooLarge = "cannot read " + DisplayName + ": larger than " + std::to_string(MaxSourceBytes) + " bytes";
+		struct stat Status;
+		const bool bRegularFile = fstat(File, &Status) == 0 && S_ISREG(Status.st_mode);
+		if (bRegularFile && size_t(Status.st_size) > MaxSourceBytes)
+		{
+			OutError = TooLarge;
+			return false;
+		}
+		FSourceDecoder Decoder(bRegularFile ? size_t(Status.st_size) : 0);
+		const std::unique_ptr<char[]> Piece(new char[ReadPieceBytes]);
+		size_t TotalBytes = 0;
+		for (;;)
+		{
+			const ssize_t Count = read(File, Piece.get(), ReadPieceBytes);
+			if (Count == 0)
+			{
+				break;
+			}
+			if (Count < 0 && errno == EINTR)
+			{
+				continue;
+			}
+			if (Count < 0)
+			{
+				OutError = "cannot read " + DisplayName + ": " + std::strerror(errno);
+				return false;
+			}
+			TotalBytes += size_t(Count);
+			if (TotalBytes > MaxSourceBytes)
+			{
+				OutError = TooLarge;
+				return false;
+			}
+			Decoder.Decode(std::string_view(Piece.get(), size_t(Count)));
+		}
+		OutSource = Decoder.Finish();
+		return true;
+	}
 }
 
 FSourceDecoder::FSourceDecoder(size_t InExpectedBytes)
@@ -379,54 +423,10 @@ bool ReadSourceText(const std::string& Path, FSourceText& OutSource, std::string
 		OutError = "cannot open " + DisplayName + ": " + std::strerror(errno);
 		return false;
 	}
-	const std::string TooLarge = "cannot read " + DisplayName + ": larger than " + std::to_string(MaxSourceBytes) + " bytes";
-	// A regular file tells its size: one over the limit is refused unread, and one within it has its
-	// characters allocated once. Pipes and terminals are read until they end or pass the limit.
-	struct stat Status;
-	const bool bRegularFile = fstat(File, &Status) == 0 && S_ISREG(Status.st_mode);
-	const size_t ExpectedBytes = bRegularFile ? size_t(Status.st_size) : 0;
-	bool bRead = true;
-	if (bRegularFile && ExpectedBytes > MaxSourceBytes)
-	{
-		OutError = TooLarge;
-		bRead = false;
-	}
-	FSourceDecoder Decoder(ExpectedBytes);
-	const std::unique_ptr<char[]> Piece(new char[ReadPieceBytes]);
-	size_t TotalBytes = 0;
-	while (bRead)
-	{
-		const ssize_t Count = read(File, Piece.get(), ReadPieceBytes);
-		if (Count < 0 && errno == EINTR)
-		{
-			continue;
-		}
-		if (Count < 0)
-		{
-			OutError = "cannot read " + DisplayName + ": " + std::strerror(errno);
-			bRead = false;
-		}
-		else if (Count == 0)
-		{
-			break;
-		}
-		else if ((TotalBytes += size_t(Count)) > MaxSourceBytes)
-		{
-			OutError = TooLarge;
-			bRead = false;
-		}
-		else
-		{
-			Decoder.Decode(std::string_view(Piece.get(), size_t(Count)));
-		}
-	}
+	const bool bDecoded = DecodeFile(File, DisplayName, OutSource, OutError);
 	if (!bStandardInput)
 	{
 		close(File);
 	}
-	if (bRead)
-	{
-		OutSource = Decoder.Finish();
-	}
-	return bRead;
+	return bDecoded;
 }
