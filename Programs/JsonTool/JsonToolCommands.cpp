@@ -9,8 +9,8 @@
 #include "OutputText.h"
 #include "ParseFailureReport.h"
 #include "ReadEventLog.h"
-#include "SourceText.h"
 #include "Serialization/JsonWriter.h"
+#include "SourceText.h"
 #include "Values/JsonValue.h"
 
 namespace

@@ -134,6 +134,10 @@ FSourceDecoder::FSourceDecoder(size_t InExpectedBytes)
 
 void FSourceDecoder::Decode(std::string_view Bytes)
 {
+	if (Bytes.empty())
+	{
+		return;
+	}
 	NoteFirstBytes(reinterpret_cast<const uint8*>(Bytes.data()), Bytes.size());
 	DecodePending(Bytes, false);
 	const auto* Cursor = reinterpret_cast<const uint8*>(Bytes.data());
@@ -149,7 +153,8 @@ void FSourceDecoder::Decode(std::string_view Bytes)
 
 FSourceText FSourceDecoder::Finish()
 {
-	std::string_view Nothing;
+	// Not a default view: its data would be null, which no copy may be given, even of nothing.
+	std::string_view Nothing("", 0);
 	DecodePending(Nothing, true);
 	if (PendingCount > 0)
 	{
