@@ -43,6 +43,8 @@ function(ostrelle_add_library Name)
            $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/Ostrelle/${Name}>
     PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/Private)
   target_link_libraries(${Name} PUBLIC ${ARG_DEPENDS})
+  # The headers need C++20; a project that links a library gets it without asking.
+  target_compile_features(${Name} PUBLIC cxx_std_20)
   ostrelle_target_settings(${Name})
   install(TARGETS ${Name} EXPORT OstrelleTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
