@@ -53,6 +53,11 @@ namespace
 		void* Instance = nullptr;
 	};
 
+	// A document's values are separate blocks: a walk that asks for the next ones before it reads them
+	// waits for memory once instead of once per value. (Written out where they are used: a helper
+	// function holding only prefetches counts as having no effect and is dropped.)
+	constexpr int32 ElementPrefetchDistance = 4;
+
 	bool HoldsNoValue(const TSharedPtr<FJsonValue>& JsonValue)
 	{
 		return !JsonValue || JsonValue->Type == EJson::None || JsonValue->Type == EJson::Null;
@@ -177,6 +182,11 @@ namespace
 			if (Remaining == 0 || StructType == nullptr)
 			{
 				return true;
+			}
+			for (const TPair<FString, TSharedPtr<FJsonValue>>& Field : Attributes)
+			{
+				__builtin_prefetch(Field.Key.GetChars());
+				__builtin_prefetch(Field.Value.Get());
 			}
 			const FJsonFields::SetType& Fields = Attributes.GetPairs();
 			for (const FImportedMember& Member : GetPlan(StructType, IncludeFlags).Members)
@@ -452,6 +462,10 @@ namespace
 			const int64 ElementFlags = JsonConversion::ElementIncludeFlags(IncludeFlags);
 			for (int32 Index = 0; Index < Elements.Num(); ++Index)
 			{
+				if (Index + ElementPrefetchDistance < Elements.Num())
+				{
+					__builtin_prefetch(Elements.GetData()[Index + ElementPrefetchDistance].Get());
+				}
 				if (!HoldsNoValue(Elements[Index]) && !ImportPropertyValue(Elements[Index], Property->GetInner(), Helper.GetElementPtr(Index), Owner, ElementFlags))
 				{
 					return FailImportWrapping<EImportReason::FailImportArrayElement>(OutFailureText, Index, Property->GetAuthoredName());
@@ -474,6 +488,10 @@ namespace
 			const int64 ElementFlags = JsonConversion::ElementIncludeFlags(IncludeFlags);
 			for (int32 Index = 0; Index < Elements.Num(); ++Index)
 			{
+				if (Index + ElementPrefetchDistance < Elements.Num())
+				{
+					__builtin_prefetch(Elements.GetData()[Index + ElementPrefetchDistance].Get());
+				}
 				if (HoldsNoValue(Elements[Index]))
 				{
 					continue;
