@@ -190,7 +190,8 @@ namespace
 		static void DescribeType(TClassDescriber<UImportUnrelated>& Type) { Type.Name(u"ImportUnrelated").Package(TestPackage); }
 	};
 
-	// A member published under the name of the field that names a nested object's class.
+	// A member published under the name of the field that names a nested object's class (spelt as the
+	// export tests spell it: the name table keeps the first spelling a name is given).
 	class UImportClassNamed : public UObject
 	{
 	public:
@@ -202,7 +203,7 @@ namespace
 		static void DescribeType(TClassDescriber<UImportClassNamed>& Type)
 		{
 			Type.Name(u"ImportClassNamed").Package(TestPackage);
-			Type.Property(u"_ClassName", &UImportClassNamed::ClassNameMember);
+			Type.Property(u"_className", &UImportClassNamed::ClassNameMember);
 			Type.Property(u"Level", &UImportClassNamed::Level);
 		}
 	};
@@ -734,7 +735,7 @@ TEST(JsonObjectConverterCompositeImport, ClassNameFieldCountsAsAbsent)
 		ClassNamedProperty->GetValueAddress(&StrictClassNamed), 0, 0, true, &Reason));
 	Made.Adopt(StrictClassNamed.ClassNamed);
 	EXPECT_EQ(ReasonLines(Reason), (std::vector<std::string>{"Unable to import JSON object into ImportClassNamed property ClassNamed",
-									   "Missing JSON value named _ClassName"}));
+									   "Missing JSON value named _className"}));
 
 	// Outside the object rule the field is an ordinary field.
 	FJsonObjectWrapper Wrapper;
