@@ -293,6 +293,17 @@ namespace
 			int32& Depth;
 		};
 
+		// AsString of the value, in a string the walk keeps for it: valid until the next call. Only for
+		// rules that read the text and are done with it before any other value is imported.
+		const FString& ReadString(const FJsonValue& JsonValue)
+		{
+			if (!JsonValue.TryGetString(ScratchText))
+			{
+				ScratchText.Reset();
+			}
+			return ScratchText;
+		}
+
 		FStructImportPlan& GetPlan(const UStruct* Struct, int64 IncludeFlags)
 		{
 			// A call meets few struct types; the most recent ones are the likeliest.
@@ -358,7 +369,7 @@ namespace
 				return ImportObject(*JsonValue, static_cast<const FObjectProperty*>(Property), Value, Owner, IncludeFlags);
 			case EPropertyKind::Name:
 				// Every other kind is read from its own text form.
-				if (!ImportPropertyText(Property, JsonValue->AsString(), Value))
+				if (!ImportPropertyText(Property, ReadString(*JsonValue), Value))
 				{
 					return FailImport<EImportReason::FailImportFromString>(OutFailureText, Property->GetAuthoredName());
 				}
@@ -376,7 +387,7 @@ namespace
 			const UEnum* Enum = Property->GetEnum();
 			if (JsonValue.Type == EJson::String)
 			{
-				const FString Text = JsonValue.AsString();
+				const FString& Text = ReadString(JsonValue);
 				const int32 Entry = FindEnumEntry(Enum, Text);
 				if (Entry == INDEX_NONE)
 				{
@@ -397,7 +408,7 @@ namespace
 			const UEnum* Enum = Property->GetIntPropertyEnum();
 			if (Enum != nullptr && JsonValue.Type == EJson::String)
 			{
-				const FString Text = JsonValue.AsString();
+				const FString& Text = ReadString(JsonValue);
 				const int32 Entry = FindEnumEntry(Enum, Text);
 				if (Entry == INDEX_NONE)
 				{
@@ -415,7 +426,7 @@ namespace
 			{
 				// Leading white space and a sign are accepted, digits read up to the first non-digit, and
 				// overflow saturates; a text without leading digits gives 0.
-				Property->WriteInt64(Value, FGenericWidePlatformString::Strtoi64(JsonValue.AsString().GetChars(), nullptr, 10));
+				Property->WriteInt64(Value, FGenericWidePlatformString::Strtoi64(ReadString(JsonValue).GetChars(), nullptr, 10));
 				return true;
 			}
 			Property->WriteInt64(Value, TruncateToInt64(JsonValue.AsNumber()));
@@ -526,8 +537,7 @@ namespace
 					continue;
 				}
 				const int32 Slot = Helper.AddUnindexedPair();
-				const TSharedPtr<FJsonValue> KeyValue = MakeShared<FJsonValueString>(Field.Key);
-				if (!ImportPropertyValue(KeyValue, Property->GetKeyProperty(), Helper.GetKeyPtr(Slot), Owner, PairFlags))
+				if (!ImportMapKey(Field.Key, Property->GetKeyProperty(), Helper.GetKeyPtr(Slot), Owner, PairFlags))
 				{
 					Helper.Rehash();
 					return FailImportWrapping<EImportReason::FailImportMapElementKey>(OutFailureText, Field.Key, Property->GetAuthoredName());
@@ -540,6 +550,18 @@ namespace
 			}
 			Helper.Rehash();
 			return true;
+		}
+
+		// A key is imported from its field name as a JSON string. A string key is that name: what the
+		// callback and the string rule would make of it, without making a JSON string first.
+		bool ImportMapKey(const FString& FieldName, FProperty* KeyProperty, void* Key, const FImportOwner& Owner, int64 PairFlags)
+		{
+			if (KeyProperty->GetKind() == EPropertyKind::String && ImportCallback == nullptr && Depth < JsonConversion::MaxNestingDepth)
+			{
+				*static_cast<FString*>(Key) = FieldName;
+				return true;
+			}
+			return ImportPropertyValue(MakeShared<FJsonValueString>(FieldName), KeyProperty, Key, Owner, PairFlags);
 		}
 
 		// A struct from an object, member by member; from a string through its text form: a colour, a
@@ -691,6 +713,7 @@ namespace
 		// Null when the caller gave none or an unbound one.
 		const ImportValueCallback* const ImportCallback;
 		TArray<std::unique_ptr<FStructImportPlan>> Plans;
+		FString ScratchText;
 		int32 Depth = 0;
 	};
 }
