@@ -7,19 +7,20 @@
 #include "Containers/Array.h"
 #include "Containers/Set.h"
 #include "SourceTextReader.h"
+#include "Strings/Char.h"
 
 namespace
 {
 	// The member names of the objects open around the reader, to tell when an object repeats one. Names
 	// match as the document's field map matches them, without regard to ASCII letter case. Each object's
-	// names follow its parent's on one stack, compared by hash first; an object that grows past
-	// SmallObjectNames names moves them into a set of its own.
+	// names follow its parent's on one stack, their characters in one shared buffer, compared by hash
+	// first; an object that grows past SmallObjectNames names moves them into a set of its own.
 	class FMemberNames
 	{
 	public:
 		void OpenObject()
 		{
-			Objects.Add(FOpenObject{Names.Num(), false});
+			Objects.Add(FOpenObject{Names.Num(), NameUnits.Num(), false});
 		}
 
 		void CloseObject()
@@ -30,7 +31,7 @@ namespace
 				LargeObjectNames.Pop();
 			}
 			Names.SetNum(Object.FirstName);
-			Hashes.SetNum(Object.FirstName);
+			NameUnits.SetNum(Object.FirstUnit);
 		}
 
 		// Adds Name to the innermost object; false when the object already has a member of that name.
@@ -44,7 +45,7 @@ namespace
 			}
 			for (int32 Index = Object.FirstName; Index < Names.Num(); ++Index)
 			{
-				if (Hashes[Index] == Hash && Names[Index].Equals(Name, ESearchCase::IgnoreCase))
+				if (Names[Index].Hash == Hash && Matches(Names[Index], Name))
 				{
 					return false;
 				}
@@ -55,15 +56,15 @@ namespace
 				TSet<FString>& Set = LargeObjectNames.Last();
 				for (int32 Index = Object.FirstName; Index < Names.Num(); ++Index)
 				{
-					Set.EmplaceByHash(Hashes[Index], std::move(Names[Index]));
+					Set.EmplaceByHash(Names[Index].Hash, NameUnits.GetData() + Names[Index].FirstUnit, Names[Index].Length);
 				}
 				Names.SetNum(Object.FirstName);
-				Hashes.SetNum(Object.FirstName);
+				NameUnits.SetNum(Object.FirstUnit);
 				Object.bHasSet = true;
 				return AddToSet(Set, Hash, Name);
 			}
-			Names.Add(Name);
-			Hashes.Add(Hash);
+			Names.Add(FStoredName{NameUnits.Num(), Name.Len(), Hash});
+			NameUnits.Append(Name.GetChars(), Name.Len());
 			return true;
 		}
 
@@ -73,8 +74,33 @@ namespace
 		struct FOpenObject
 		{
 			int32 FirstName;
+			int32 FirstUnit;
 			bool bHasSet;
 		};
+
+		struct FStoredName
+		{
+			int32 FirstUnit;
+			int32 Length;
+			uint32 Hash;
+		};
+
+		bool Matches(const FStoredName& Stored, const FString& Name) const
+		{
+			if (Stored.Length != Name.Len())
+			{
+				return false;
+			}
+			const char16_t* Units = NameUnits.GetData() + Stored.FirstUnit;
+			for (int32 Index = 0; Index < Stored.Length; ++Index)
+			{
+				if (FChar::ToUpper(Units[Index]) != FChar::ToUpper(Name[Index]))
+				{
+					return false;
+				}
+			}
+			return true;
+		}
 
 		static bool AddToSet(TSet<FString>& Set, uint32 Hash, const FString& Name)
 		{
@@ -87,8 +113,8 @@ namespace
 		}
 
 		TArray<FOpenObject> Objects;
-		TArray<FString> Names;
-		TArray<uint32> Hashes;
+		TArray<FStoredName> Names;
+		TArray<char16_t> NameUnits;
 		TArray<TSet<FString>> LargeObjectNames;
 	};
 
