@@ -724,6 +724,14 @@ TEST(JsonObjectConverterImport, EntryPointsOnValuesAndFieldMaps)
 	EXPECT_EQ(Reason.ToString(), u"Invalid JSON value");
 	EXPECT_EQ(LogJsonLines(Capture), std::vector<std::string>{"Error: JsonValueToUProperty - Invalid JSON value"});
 
+	// Nor is an array element without a value, which goes to a slot as it is.
+	FImportStaticArrays Arrays;
+	FProperty* Triple = FindMember(StaticStruct<FImportStaticArrays>(), u"Triple");
+	const TSharedPtr<FJsonValue> WithHole = MakeShared<FJsonValueArray>(TArray<TSharedPtr<FJsonValue>>{MakeShared<FJsonValueNumber>(1), TSharedPtr<FJsonValue>()});
+	EXPECT_FALSE(FJsonObjectConverter::JsonValueToUProperty(WithHole, Triple, Arrays.Triple, 0, 0, false, &Reason));
+	EXPECT_EQ(Reason.ToString(), u"Invalid JSON value");
+	EXPECT_EQ(Arrays.Triple[0], 1);
+
 	// No struct: nothing to fill.
 	EXPECT_TRUE(FJsonObjectConverter::JsonObjectToUStruct(ParseObject(R"({"a": 4})"), nullptr, &Members, 0, 0, true));
 }

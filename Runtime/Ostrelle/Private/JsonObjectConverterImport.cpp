@@ -252,7 +252,8 @@ namespace
 				return ImportSingleValue(JsonValue, Property, Value, Owner, IncludeFlags);
 			}
 
-			// The elements go to the slots as they are: a null element is converted, not skipped.
+			// The elements go to the slots as they are: a null element is converted, not skipped. An
+			// element without a value (which only code can make) is no value at all.
 			const TArray<TSharedPtr<FJsonValue>>& Elements = JsonValue->AsArray();
 			const int32 ElementCount = Elements.Num();
 			if (bStrict && ElementCount != ArrayDim)
@@ -267,6 +268,10 @@ namespace
 			for (int32 Slot = 0; Slot < SlotCount; ++Slot)
 			{
 				void* SlotValue = static_cast<uint8*>(Value) + static_cast<int64>(Slot) * Property->GetElementSize();
+				if (!Elements[Slot])
+				{
+					return FailImport<EImportReason::InvalidJsonValue>(OutFailureText);
+				}
 				if (!ImportSingleValue(Elements[Slot], Property, SlotValue, Owner, IncludeFlags))
 				{
 					return false;
