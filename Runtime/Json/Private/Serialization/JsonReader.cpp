@@ -297,7 +297,8 @@ namespace
 		static constexpr double ExactPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
 			1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 		double Magnitude = 0.0;
-		if (Mantissa == 0)
+		// Past 19 digits the mantissa has wrapped (2^64 wraps to 0), so only the text tells the value.
+		if (Mantissa == 0 && SignificantDigits <= 19)
 		{
 			Magnitude = 0.0;
 		}
