@@ -615,12 +615,15 @@ namespace
 			if (StructOps != nullptr && StructOps->HasImportTextItem())
 			{
 				// What the struct's own import refuses, the property's import reads from where it stopped.
+				// When the refused import took the whole text, nothing is left to read: the property's
+				// import of an empty text would only hand it back to the same import (a wrapper would take
+				// it as the empty object), so the value stays as it was and the import fails.
 				const char16_t* Position = Text.GetChars();
 				if (StructOps->ImportTextItem(Position, Value, EPortFlags::None, nullptr, GWarn))
 				{
 					return true;
 				}
-				if (!ImportPropertyText(Property, FString(Position), Value))
+				if (*Position == u'\0' || !ImportPropertyText(Property, FString(Position), Value))
 				{
 					return FailImport<EImportReason::FailImportStructFromString>(OutFailureText, Struct->GetAuthoredName(), Property->GetAuthoredName());
 				}
