@@ -1,10 +1,14 @@
 // Import of input that a careless or hostile caller gives: values a member's text forms refuse leave
-// the member as it was and fail with their reason, never succeed with the member emptied.
+// the member as it was and fail with their reason, never succeed with the member emptied; a set element
+// or map pair whose import fails never replaces an equal one imported before it.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "Containers/Map.h"
+#include "Containers/Set.h"
+#include "Declaration/DescriptionMacros.h"
 #include "Declaration/ReflectedType.h"
 #include "ExportTestSupport.h"
 #include "ImportTestSupport.h"
@@ -14,8 +18,64 @@
 using namespace ExportTestSupport;
 using namespace ImportTestSupport;
 
+enum class EHostileKey : uint8
+{
+	Zero,
+	One
+};
+OSTRELLE_DESCRIBE_ENUM(EHostileKey, u"/Script/OstrelleHostileInputTests", Zero, One);
+
 namespace
 {
+	struct FHostileCount
+	{
+		int32 Count = 0;
+
+		static void DescribeType(TStructDescriber<FHostileCount>& Type)
+		{
+			Type.Name(u"HostileCount").Package(u"/Script/OstrelleHostileInputTests");
+			Type.Property(u"Count", &FHostileCount::Count);
+		}
+	};
+
+	struct FHostileContainers
+	{
+		TMap<EHostileKey, int32> ByEnum;
+		TMap<int32, FHostileCount> ByNumber;
+		TSet<EHostileKey> Keys;
+
+		static void DescribeType(TStructDescriber<FHostileContainers>& Type)
+		{
+			Type.Name(u"HostileContainers").Package(u"/Script/OstrelleHostileInputTests");
+			Type.Property(u"ByEnum", &FHostileContainers::ByEnum);
+			Type.Property(u"ByNumber", &FHostileContainers::ByNumber);
+			Type.Property(u"Keys", &FHostileContainers::Keys);
+		}
+	};
+
+	// The containers' entries as text, each found through the container's index.
+	std::string DescribeContainers(const FHostileContainers& Containers)
+	{
+		std::string Text = "byEnum";
+		for (const TPair<EHostileKey, int32>& Pair : Containers.ByEnum)
+		{
+			const int32* Found = Containers.ByEnum.Find(Pair.Key);
+			Text += " " + std::to_string(static_cast<int32>(Pair.Key)) + "=" + (Found != nullptr ? std::to_string(*Found) : "<not found>");
+		}
+		Text += "; byNumber";
+		for (const TPair<int32, FHostileCount>& Pair : Containers.ByNumber)
+		{
+			const FHostileCount* Found = Containers.ByNumber.Find(Pair.Key);
+			Text += " " + std::to_string(Pair.Key) + "=" + (Found != nullptr ? std::to_string(Found->Count) : "<not found>");
+		}
+		Text += "; keys";
+		for (const EHostileKey Key : Containers.Keys)
+		{
+			Text += " " + std::to_string(static_cast<int32>(Key)) + (Containers.Keys.Contains(Key) ? "" : "<not found>");
+		}
+		return Text;
+	}
+
 	struct FHoldsWrapper
 	{
 		int32 Before = 0;
@@ -78,5 +138,48 @@ TEST(JsonObjectConverterHostileInput, WrapperMemberGivenATextThatIsNoJsonObjectK
 				(std::vector<std::string>{"Error: JsonValueToUProperty - Unable to import JSON string into JsonObjectWrapper property Settings",
 					"Error: JsonObjectToUStruct - Unable to import JSON value into property Settings"}));
 		}
+	}
+}
+
+TEST(JsonObjectConverterHostileInput, FailedSetElementOrMapPairGivesWayToAnEqualOneImportedBeforeIt)
+{
+	struct FCase
+	{
+		const char* Json;
+		const char* Contents;
+		std::vector<std::string> Reason;
+	};
+	const FCase Cases[] = {
+		// The failed pair's key would be the default entry Zero, replacing the pair imported before it.
+		{R"({"byEnum":{"Zero":7,"Nope":2}})", "byEnum 0=7; byNumber; keys",
+			{"Unable to import JSON value into property ByEnum", "Unable to import Map element Nope key for property ByEnum",
+				"Unable to import enum EHostileKey from string value Nope for property Key"}},
+		// Equal to nothing imported, the failed pair stays with its default key.
+		{R"({"byEnum":{"One":1,"Nope":2}})", "byEnum 1=1 0=0; byNumber; keys",
+			{"Unable to import JSON value into property ByEnum", "Unable to import Map element Nope key for property ByEnum",
+				"Unable to import enum EHostileKey from string value Nope for property Key"}},
+		// "01" is the key 1 again; its value fails, and the pair imported first keeps its value.
+		{R"({"byNumber":{"1":{"count":5},"01":7}})", "byEnum; byNumber 1=5; keys",
+			{"Unable to import JSON value into property ByNumber", "Unable to import Map element 01 value for property ByNumber",
+				"Unable to import JSON value that is neither string nor object into HostileCount property Value"}},
+		{R"({"byNumber":{"2":{"count":5},"3":"(Count=x"}})", "byEnum; byNumber 2=5 3=0; keys",
+			{"Unable to import JSON value into property ByNumber", "Unable to import Map element 3 value for property ByNumber",
+				"Unable to import JSON string into HostileCount property Value"}},
+		{R"({"keys":["Zero","Nope"]})", "byEnum; byNumber; keys 0",
+			{"Unable to import JSON value into property Keys", "Unable to import Set element 1 for property Keys",
+				"Unable to import enum EHostileKey from string value Nope for property Keys"}},
+		{R"({"keys":["One","Nope"]})", "byEnum; byNumber; keys 1 0",
+			{"Unable to import JSON value into property Keys", "Unable to import Set element 1 for property Keys",
+				"Unable to import enum EHostileKey from string value Nope for property Keys"}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Json);
+		FHostileContainers Containers;
+		FText Reason;
+		FLogCapture Capture;
+		EXPECT_FALSE(FJsonObjectConverter::JsonObjectToUStruct(ParseObject(Case.Json), StaticStruct<FHostileContainers>(), &Containers, 0, 0, false, &Reason));
+		EXPECT_EQ(DescribeContainers(Containers), Case.Contents);
+		EXPECT_EQ(ReasonLines(Reason), Case.Reason);
 	}
 }

@@ -492,6 +492,8 @@ namespace
 
 		// The set holds exactly the JSON array's elements that are not null. It is reindexed before any
 		// return, so that it stays usable after a failure; of elements that match, the later one stays.
+		// An element whose import fails stays as far as it was imported, but gives way to an equal element
+		// imported before it, which it must not replace.
 		bool ImportSet(const FJsonValue& JsonValue, FSetProperty* Property, void* Value, const FImportOwner& Owner, int64 IncludeFlags)
 		{
 			if (JsonValue.Type != EJson::Array)
@@ -515,7 +517,7 @@ namespace
 				const int32 Slot = Helper.AddUnindexedElement();
 				if (!ImportPropertyValue(Elements[Index], Property->GetElementProperty(), Helper.GetElementPtr(Slot), Owner, ElementFlags))
 				{
-					Helper.Rehash();
+					Helper.Rehash(Slot);
 					return FailImportWrapping<EImportReason::FailImportSetElement>(OutFailureText, Index, Property->GetAuthoredName());
 				}
 			}
@@ -524,7 +526,8 @@ namespace
 		}
 
 		// The map holds exactly the pairs of the JSON object's fields that are not null, each key imported
-		// from the field name as a JSON string. Reindexed before any return, as a set is.
+		// from the field name as a JSON string. Reindexed before any return; a pair whose key or value fails
+		// gives way to an equal one imported before it, as in a set.
 		bool ImportMap(const FJsonValue& JsonValue, FMapProperty* Property, void* Value, const FImportOwner& Owner, int64 IncludeFlags)
 		{
 			if (JsonValue.Type != EJson::Object)
@@ -544,12 +547,12 @@ namespace
 				const int32 Slot = Helper.AddUnindexedPair();
 				if (!ImportMapKey(Field.Key, Property->GetKeyProperty(), Helper.GetKeyPtr(Slot), Owner, PairFlags))
 				{
-					Helper.Rehash();
+					Helper.Rehash(Slot);
 					return FailImportWrapping<EImportReason::FailImportMapElementKey>(OutFailureText, Field.Key, Property->GetAuthoredName());
 				}
 				if (!ImportPropertyValue(Field.Value, Property->GetValueProperty(), Helper.GetValuePtr(Slot), Owner, PairFlags))
 				{
-					Helper.Rehash();
+					Helper.Rehash(Slot);
 					return FailImportWrapping<EImportReason::FailImportMapElementValue>(OutFailureText, Field.Key, Property->GetAuthoredName());
 				}
 			}

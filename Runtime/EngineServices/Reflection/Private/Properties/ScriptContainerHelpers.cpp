@@ -30,11 +30,12 @@ namespace
 		return Functions.Matches != nullptr ? Functions.Matches(A, B) : KeyProperty->Identical(A, B);
 	}
 
-	// Indexes every element, then keeps, of elements with matching keys, the one in the highest slot.
+	// Indexes every element, then keeps, of elements with matching keys, the one in the highest slot,
+	// unless the element in slot YieldingIndex is among them: that one goes and the highest other stays.
 	// Keys sit at the start of each element.
 	template<class RemoveAtType>
 	void RehashKeepingLast(FScriptSet& Set, const FScriptSetLayout& Layout, const FScriptKeyFunctions& Functions, const FProperty* KeyProperty,
-		RemoveAtType&& RemoveAt)
+		int32 YieldingIndex, RemoveAtType&& RemoveAt)
 	{
 		Set.Rehash(Layout, [&](const void* Key) { return HashKey(Functions, KeyProperty, Key); });
 		for (int32 Index = 0; Index < Set.GetMaxIndex(); ++Index)
@@ -45,11 +46,23 @@ namespace
 			}
 			const void* Key = Set.GetData(Index, Layout);
 			// Lower slots with a matching key have gone already, so any match lies in a higher slot.
-			const int32 Later = Set.FindIndex(Layout, Set.GetStoredHash(Index, Layout),
-				[&](const void* Other) { return Other != Key && KeysMatch(Functions, KeyProperty, Other, Key); });
-			if (Later != INDEX_NONE)
+			for (;;)
 			{
+				const int32 Later = Set.FindIndex(Layout, Set.GetStoredHash(Index, Layout),
+					[&](const void* Other) { return Other != Key && KeysMatch(Functions, KeyProperty, Other, Key); });
+				if (Later == INDEX_NONE)
+				{
+					break;
+				}
+				if (Later == YieldingIndex)
+				{
+					// Another higher slot may match as well; look again.
+					RemoveAt(Later);
+					YieldingIndex = INDEX_NONE;
+					continue;
+				}
 				RemoveAt(Index);
+				break;
 			}
 		}
 	}
@@ -152,9 +165,9 @@ int32 FScriptSetHelper::AddUnindexedElement()
 	return Index;
 }
 
-void FScriptSetHelper::Rehash()
+void FScriptSetHelper::Rehash(int32 YieldingIndex)
 {
-	RehashKeepingLast(*Set, Layout, KeyFunctions, ElementProperty, [this](int32 Index) { RemoveAt(Index); });
+	RehashKeepingLast(*Set, Layout, KeyFunctions, ElementProperty, YieldingIndex, [this](int32 Index) { RemoveAt(Index); });
 }
 
 int32 FScriptSetHelper::FindElementIndex(const void* Element) const
@@ -228,9 +241,9 @@ int32 FScriptMapHelper::AddUnindexedPair()
 	return Index;
 }
 
-void FScriptMapHelper::Rehash()
+void FScriptMapHelper::Rehash(int32 YieldingIndex)
 {
-	RehashKeepingLast(*Map, Layout.SetLayout, KeyFunctions, KeyProperty, [this](int32 Index) { RemoveAt(Index); });
+	RehashKeepingLast(*Map, Layout.SetLayout, KeyFunctions, KeyProperty, YieldingIndex, [this](int32 Index) { RemoveAt(Index); });
 }
 
 int32 FScriptMapHelper::FindMapIndexWithKey(const void* Key) const

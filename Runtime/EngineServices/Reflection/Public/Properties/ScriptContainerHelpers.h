@@ -8,7 +8,8 @@
 // Sets and maps: slots are indexed from 0 to GetMaxIndex() - 1, and IsValidIndex tells which hold an
 // element. An element added with AddUnindexedElement / AddUnindexedPair is not findable until Rehash,
 // which indexes every element; when two elements then have matching keys, the one in the higher slot
-// (for a container emptied before the adds: the one added last) is kept and the other destroyed.
+// (for a container emptied before the adds: the one added last) is kept and the other destroyed. A slot
+// given to Rehash as yielding is the exception: its element is the one destroyed when it matches another.
 #pragma once
 
 #include "Containers/Array.h"
@@ -62,8 +63,8 @@ public:
 	void EmptyElements(int32 Slack = 0);
 	// Adds a default-constructed element that lookups cannot find until Rehash; returns its slot.
 	int32 AddUnindexedElement();
-	// Indexes every element (see the header note for matching keys).
-	void Rehash();
+	// Indexes every element (see the header note for matching keys and for YieldingIndex).
+	void Rehash(int32 YieldingIndex = INDEX_NONE);
 	// The slot of the element matching Element, or INDEX_NONE. Every element must be indexed.
 	int32 FindElementIndex(const void* Element) const;
 	// Adds a copy of Element unless a matching element is present; returns the element's slot.
@@ -97,8 +98,8 @@ public:
 	void EmptyValues(int32 Slack = 0);
 	// Adds a default-constructed pair that lookups cannot find until Rehash; returns its slot.
 	int32 AddUnindexedPair();
-	// Indexes every pair (see the header note for matching keys).
-	void Rehash();
+	// Indexes every pair (see the header note for matching keys and for YieldingIndex).
+	void Rehash(int32 YieldingIndex = INDEX_NONE);
 	// The slot of the pair whose key matches Key, or INDEX_NONE. Every pair must be indexed.
 	int32 FindMapIndexWithKey(const void* Key) const;
 	// The value stored under Key, or null.
