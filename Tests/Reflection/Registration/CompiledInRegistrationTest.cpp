@@ -5,7 +5,10 @@
 
 #include "Declaration/ReflectedType.h"
 #include "Objects/Package.h"
+#include "Properties/ObjectProperty.h"
 #include "Properties/Property.h"
+#include "Properties/StructProperty.h"
+#include "Types/CoreStructs.h"
 #include "Registration/CompiledInRegistration.h"
 
 namespace
@@ -20,6 +23,8 @@ namespace
 		FString Label;
 		double Weight[2] = {};
 		FName Tag;
+		FDateTime When;
+		UObject* Owner = nullptr;
 
 		static void DescribeType(TStructDescriber<FRegistrationGadget>& Type)
 		{
@@ -28,6 +33,8 @@ namespace
 			Type.Property(u"Label", &FRegistrationGadget::Label).Flags(EPropertyFlags::Edit | EPropertyFlags::PublicMember).FieldFlags(EObjectFlags::Public);
 			Type.Property(u"Weight", &FRegistrationGadget::Weight).Flags(EPropertyFlags::Transient);
 			Type.Property(u"Tag", &FRegistrationGadget::Tag);
+			Type.Property(u"When", &FRegistrationGadget::When);
+			Type.Property(u"Owner", &FRegistrationGadget::Owner).Flags(EPropertyFlags::NestedObject);
 		}
 	};
 
@@ -66,10 +73,18 @@ namespace
 	constexpr FPropertyParams WeightParams{.Name = "Weight", .PropertyFlags = EPropertyFlags::Transient, .Code = EPropertyCode::Double, .ArrayDim = 2,
 		.Offset = offsetof(FRegistrationGadget, Weight)};
 	constexpr FPropertyParams TagParams{.Name = "Tag", .Code = EPropertyCode::Name, .Offset = offsetof(FRegistrationGadget, Tag)};
-	constexpr const FPropertyParams* GadgetProperties[] = {&CountParams, &LabelParams, &WeightParams, &TagParams};
+	UObject* DateTimeStruct()
+	{
+		return StaticStruct<FDateTime>();
+	}
+	constexpr FPropertyParams WhenParams{.Name = "When", .Code = EPropertyCode::Struct, .Offset = offsetof(FRegistrationGadget, When),
+		.TypeFunction = &DateTimeStruct};
+	constexpr FPropertyParams OwnerParams{.Name = "Owner", .PropertyFlags = EPropertyFlags::NestedObject, .Code = EPropertyCode::Object,
+		.Offset = offsetof(FRegistrationGadget, Owner), .TypeFunction = &ConstructObjectClassForRegistration};
+	constexpr const FPropertyParams* GadgetProperties[] = {&CountParams, &LabelParams, &WeightParams, &TagParams, &WhenParams, &OwnerParams};
 
 	constexpr FStructParams GadgetParams{.OuterFunction = &ConstructPackage, .StructOpsFactory = &NewGadgetOps, .Name = "ParamsGadget",
-		.Properties = GadgetProperties, .NumProperties = 4, .Size = sizeof(FRegistrationGadget), .Alignment = alignof(FRegistrationGadget),
+		.Properties = GadgetProperties, .NumProperties = 6, .Size = sizeof(FRegistrationGadget), .Alignment = alignof(FRegistrationGadget),
 		.ObjectFlags = EObjectFlags::Public | EObjectFlags::Native, .StructFlags = EStructFlags::Native};
 
 	UScriptStruct* ConstructGadget()
@@ -197,6 +212,18 @@ TEST_F(CompiledInRegistration, BothRoutesDescribeOneTypeAlike)
 		EXPECT_EQ(Left->IsPlainOldData(), Right->IsPlainOldData());
 		EXPECT_EQ(Left->GetOwnerStruct(), FromParams);
 	}
+	const auto* When = CastFieldChecked<FStructProperty>(FromParams->FindPropertyByName(FName(u"When")));
+	EXPECT_EQ(When->GetStruct(), StaticStruct<FDateTime>());
+	const auto* Owner = CastFieldChecked<FObjectProperty>(FromParams->FindPropertyByName(FName(u"Owner")));
+	EXPECT_EQ(Owner->GetPropertyClass(), UObject::StaticClass());
+
+	// The object property reads and writes the member it describes.
+	FRegistrationGadget Gadget;
+	UObject* Object = CreateObject<UObject>();
+	Owner->SetObjectPropertyValue(Owner->GetValueAddress(&Gadget), Object);
+	EXPECT_EQ(Gadget.Owner, Object);
+	EXPECT_EQ(Owner->GetObjectPropertyValue(Owner->GetValueAddress(&Gadget)), Object);
+	DestroyObject(Object);
 }
 
 TEST_F(CompiledInRegistration, ClassesGetTheirBodyFirstAndTheirPropertiesAndFlagsOnConstruction)

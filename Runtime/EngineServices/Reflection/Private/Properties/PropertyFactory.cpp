@@ -35,6 +35,17 @@ namespace
 		OSTRELLE_CHECK(Descriptor != nullptr && Descriptor->IsA(ExpectedClass));
 		return static_cast<DescriptorType*>(Descriptor);
 	}
+
+	template<class DescriptorType>
+	DescriptorType* ResolveTypeOf(const FPropertyTypeInfo& Type, UClass* ExpectedClass)
+	{
+		if (Type.GetTypeDescriptor != nullptr)
+		{
+			return Resolve<DescriptorType>(Type.GetTypeDescriptor, ExpectedClass);
+		}
+		OSTRELLE_CHECK(Type.TypeDescriptor != nullptr && Type.TypeDescriptor->IsA(ExpectedClass));
+		return static_cast<DescriptorType*>(Type.TypeDescriptor);
+	}
 }
 
 FProperty* FPropertyFactory::CreateMember(const FMemberDescription& Member)
@@ -91,7 +102,7 @@ FProperty* FPropertyFactory::Create(const FPropertyTypeInfo& Type, const FPlacem
 	{
 		OSTRELLE_CHECK(Type.Inner != nullptr);
 		FNumericProperty* Underlying = static_cast<FNumericProperty*>(CreateInner(*Type.Inner, FName(u"UnderlyingType"), 0));
-		FEnumProperty* Property = new FEnumProperty(Name, Flags, Layout, Underlying, Resolve<UEnum>(Type.GetTypeDescriptor, UEnum::StaticClass()));
+		FEnumProperty* Property = new FEnumProperty(Name, Flags, Layout, Underlying, ResolveTypeOf<UEnum>(Type, UEnum::StaticClass()));
 		SetOwnerField(Underlying, Property);
 		return Property;
 	}
@@ -129,7 +140,7 @@ FProperty* FPropertyFactory::Create(const FPropertyTypeInfo& Type, const FPlacem
 	}
 	case EPropertyKind::Struct:
 	{
-		UScriptStruct* Struct = Resolve<UScriptStruct>(Type.GetTypeDescriptor, UScriptStruct::StaticClass());
+		UScriptStruct* Struct = ResolveTypeOf<UScriptStruct>(Type, UScriptStruct::StaticClass());
 		const UScriptStruct::ICppStructOps* Ops = Struct->GetCppStructOps();
 		OSTRELLE_CHECK(Ops->GetSize() == Type.Size);
 		Layout.bZeroConstructible = Ops->HasZeroConstructor();
@@ -137,7 +148,7 @@ FProperty* FPropertyFactory::Create(const FPropertyTypeInfo& Type, const FPlacem
 		return new FStructProperty(Name, Flags, Layout, Struct);
 	}
 	case EPropertyKind::Object:
-		return new FObjectProperty(Name, Flags, Layout, Resolve<UClass>(Type.GetTypeDescriptor, UClass::StaticClass()), Type.ObjectAccessors);
+		return new FObjectProperty(Name, Flags, Layout, ResolveTypeOf<UClass>(Type, UClass::StaticClass()), Type.ObjectAccessors);
 	default:
 		break;
 	}

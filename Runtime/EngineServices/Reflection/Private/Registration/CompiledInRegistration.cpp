@@ -41,17 +41,56 @@ namespace
 			return TPropertyTypeInfo<FText>;
 		case EPropertyCode::String:
 			return TPropertyTypeInfo<FString>;
+		case EPropertyCode::Struct:
+		case EPropertyCode::Object:
+			break;
 		}
 		FLog::WriteFatalf(LogReflection, u"Unknown property kind code 0x%x", static_cast<uint32>(Code));
 	}
 
-	// A type description of compiled-in parameters, with the texts it points to.
+	UObject* GetObjectPointer(const void* Value)
+	{
+		return *static_cast<UObject* const*>(Value);
+	}
+
+	void SetObjectPointer(void* Value, UObject* Object)
+	{
+		*static_cast<UObject**>(Value) = Object;
+	}
+
+	// The type information of a struct or object property, from the descriptor its type function gives.
+	FPropertyTypeInfo TypeInfoOfDescriptor(const FPropertyParams& Params)
+	{
+		OSTRELLE_CHECKF(Params.TypeFunction != nullptr, u"The property %s names no type function", Params.Name);
+		UObject* Descriptor = Params.TypeFunction();
+		FPropertyTypeInfo Info;
+		Info.TypeDescriptor = static_cast<UField*>(Descriptor);
+		if (Params.Code == EPropertyCode::Struct)
+		{
+			OSTRELLE_CHECKF(Descriptor != nullptr && Descriptor->IsA(UScriptStruct::StaticClass()), u"The type of %s is not a struct", Params.Name);
+			Info.Kind = EPropertyKind::Struct;
+			Info.Size = static_cast<UScriptStruct*>(Descriptor)->GetStructureSize();
+			Info.Alignment = static_cast<UScriptStruct*>(Descriptor)->GetMinAlignment();
+		}
+		else
+		{
+			OSTRELLE_CHECKF(Descriptor != nullptr && Descriptor->IsA(UClass::StaticClass()), u"The type of %s is not a class", Params.Name);
+			Info.Kind = EPropertyKind::Object;
+			Info.Size = static_cast<int32>(sizeof(UObject*));
+			Info.Alignment = static_cast<int32>(alignof(UObject*));
+			Info.ObjectAccessors = {&GetObjectPointer, &SetObjectPointer};
+		}
+		return Info;
+	}
+
+	// A type description of compiled-in parameters, with the texts and type information it points to.
 	struct FDescriptionOfParams
 	{
 		FTypeDescription Description;
 		FString Name;
 		FString Package;
 		TArray<FString> MemberNames;
+		TArray<FPropertyTypeInfo> MemberTypes;
 
 		FDescriptionOfParams(ETypeDescriptionKind Kind, FString InName, FString InPackage)
 			: Name(std::move(InName))
@@ -64,7 +103,9 @@ namespace
 
 		void AddMembers(const FPropertyParams* const* Properties, int32 NumProperties)
 		{
+			// Reserved, so that the members' pointers into them stay valid.
 			MemberNames.Reserve(NumProperties);
+			MemberTypes.Reserve(NumProperties);
 			for (int32 Index = 0; Index < NumProperties; ++Index)
 			{
 				const FPropertyParams& Params = *Properties[Index];
@@ -73,7 +114,14 @@ namespace
 				MemberNames.Add(FString::FromUtf8(Params.Name));
 				FMemberDescription& Member = Description.Members[Description.Members.Emplace()];
 				Member.Name = MemberNames.Last().GetChars();
-				Member.Type = &TypeInfoOf(Params.Code);
+				if (Params.Code == EPropertyCode::Struct || Params.Code == EPropertyCode::Object)
+				{
+					Member.Type = &MemberTypes[MemberTypes.Add(TypeInfoOfDescriptor(Params))];
+				}
+				else
+				{
+					Member.Type = &TypeInfoOf(Params.Code);
+				}
 				Member.Offset = Params.Offset;
 				Member.ArrayDim = Params.ArrayDim;
 				Member.PropertyFlags = Params.PropertyFlags;

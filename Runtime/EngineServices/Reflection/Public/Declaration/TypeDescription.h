@@ -32,8 +32,10 @@ struct FPropertyTypeInfo
 	const FPropertyTypeInfo* Inner = nullptr;
 	// Map value.
 	const FPropertyTypeInfo* Value = nullptr;
-	// The descriptor of a struct (UScriptStruct), enum (UEnum) or object pointer's class (UClass).
+	// The descriptor of a struct (UScriptStruct), enum (UEnum) or object pointer's class (UClass); or,
+	// when GetTypeDescriptor is null, TypeDescriptor, for registration code that resolved it itself.
 	UField* (*GetTypeDescriptor)() = nullptr;
+	UField* TypeDescriptor = nullptr;
 	// Sets and maps: how the C++ container hashes and matches its keys.
 	FScriptKeyFunctions KeyFunctions;
 	// Object pointers: accessors of the exact pointer type.

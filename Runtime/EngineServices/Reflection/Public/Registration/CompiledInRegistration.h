@@ -51,7 +51,9 @@ using FConstructFunction = UObject* (*)();
 OSTRELLE_REFLECTION_EXPORT UObject* ConstructObjectClassForRegistration();
 
 // The kind codes of FPropertyParams. 0x15, a string property, is the one the converter's own
-// registration uses; the others follow the property kinds of "Properties/Field.h".
+// registration uses; the others follow the property kinds of "Properties/Field.h". Struct and object
+// properties name their type through FPropertyParams::TypeFunction; enums and containers are not offered
+// by this route.
 enum class EPropertyCode : uint8
 {
 	Bool = 0x01,
@@ -68,9 +70,11 @@ enum class EPropertyCode : uint8
 	Name = 0x13,
 	Text = 0x14,
 	String = 0x15,
+	Struct = 0x16,
+	Object = 0x17,
 };
 
-// One property of a struct or class: a member whose type needs no further type information.
+// One property of a struct or class.
 struct FPropertyParams
 {
 	const char* Name = nullptr;
@@ -87,6 +91,10 @@ struct FPropertyParams
 	void (*Getter)(const void* Container, void* OutValue) = nullptr;
 	int32 ArrayDim = 1;
 	int32 Offset = 0;
+	// Struct properties: the struct's construction function. Object properties: that of the class the
+	// referenced object must be of; the member is a pointer to a class whose UObject base comes first
+	// (single inheritance). Null for every other kind.
+	FConstructFunction TypeFunction = nullptr;
 };
 
 struct FPackageParams
