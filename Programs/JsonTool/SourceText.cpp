@@ -163,20 +163,7 @@ FSourceText FSourceDecoder::Finish()
 		AppendUnit(ReplacementCharacter);
 		PendingCount = 0;
 	}
-	// UTF-16 text is an even number of bytes, and ASCII characters in it (as JSON text starts with) have
-	// a zero byte beside each non-zero one. Two characters at least, so that a stray NUL is not taken for it.
-	if (Source.Encoding == ESourceEncoding::Utf8 && !Source.bHadByteOrderMark && Offset % 2 == 0 && FirstByteCount >= 4)
-	{
-		const int32 Checked = FirstByteCount & ~1;
-		bool bLittleEndianPattern = true;
-		bool bBigEndianPattern = true;
-		for (int32 Index = 0; Index < Checked; Index += 2)
-		{
-			bLittleEndianPattern &= FirstBytes[Index] != 0 && FirstBytes[Index + 1] == 0;
-			bBigEndianPattern &= FirstBytes[Index] == 0 && FirstBytes[Index + 1] != 0;
-		}
-		Source.bLooksLikeUtf16WithoutMark = bLittleEndianPattern || bBigEndianPattern;
-	}
+	Source.bLooksLikeUtf16WithoutMark = LooksLikeUtf16WithoutMark();
 	if (Source.bWide)
 	{
 		Source.WideUnits.Add(0);
@@ -186,6 +173,24 @@ FSourceText FSourceDecoder::Finish()
 		Source.NarrowUnits.Add(0);
 	}
 	return std::move(Source);
+}
+
+bool FSourceDecoder::LooksLikeUtf16WithoutMark() const
+{
+	// UTF-16 text is an even number of bytes, and ASCII characters in it (as JSON text starts with) have
+	// a zero byte beside each non-zero one. Two characters at least, so that a stray NUL is not taken for it.
+	if (Source.Encoding != ESourceEncoding::Utf8 || Source.bHadByteOrderMark || Offset % 2 != 0 || FirstByteCount < 4)
+	{
+		return false;
+	}
+	bool bLittleEndianPattern = true;
+	bool bBigEndianPattern = true;
+	for (int32 Index = 0; Index + 1 < FirstByteCount; Index += 2)
+	{
+		bLittleEndianPattern &= FirstBytes[Index] != 0 && FirstBytes[Index + 1] == 0;
+		bBigEndianPattern &= FirstBytes[Index] == 0 && FirstBytes[Index + 1] != 0;
+	}
+	return bLittleEndianPattern || bBigEndianPattern;
 }
 
 void FSourceDecoder::NoteFirstBytes(const uint8* Bytes, size_t Count)

@@ -106,6 +106,7 @@ private:
 	void AppendUnit(char16_t Unit);
 	void SwitchToWideUnits();
 	void NoteFirstBytes(const uint8* Bytes, size_t Count);
+	bool LooksLikeUtf16WithoutMark() const;
 
 	size_t ExpectedBytes;
 	bool bEncodingKnown = false;
