@@ -1,3 +1,5 @@
+#include <dlfcn.h>
+
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -85,6 +87,30 @@ TEST(ModuleManager, GoingAwayUnloadsTheModulesItStillHolds)
 		Capture.Clear();
 	}
 	EXPECT_EQ(RecordedSteps(Capture), Steps({u"preparing for unload", u"shut down", u"deleted", u"library unloaded"}));
+}
+
+TEST(ModuleManager, AModuleThatCannotUnloadAtRunTimeStaysAndItsLibraryStaysOpen)
+{
+	const FString Pinned(u"PinnedModule");
+	FString LibraryPath;
+	{
+		FModuleManager Manager;
+		Manager.AddSearchPath(FString::FromUtf8(OSTRELLE_TEST_MODULE_DIR));
+		ASSERT_NE(Manager.LoadModule(Pinned), nullptr);
+		LibraryPath = Manager.GetModuleLibraryPath(Pinned);
+		FLogCapture Capture;
+		EXPECT_FALSE(Manager.UnloadModule(Pinned));
+		EXPECT_TRUE(Manager.IsModuleLoaded(Pinned));
+		ASSERT_EQ(Capture.GetRecords().size(), 1u);
+		EXPECT_EQ(Capture.GetRecords()[0].Message, FString(u"Module PinnedModule: cannot be unloaded while the program runs"));
+	}
+	// The manager shut the module down as it went away, but left the library mapped.
+	void* Handle = dlopen(LibraryPath.ToUtf8().c_str(), RTLD_NOW | RTLD_NOLOAD);
+	EXPECT_NE(Handle, nullptr);
+	if (Handle != nullptr)
+	{
+		dlclose(Handle);
+	}
 }
 
 TEST(ModuleManager, AMissingLibraryIsAnErrorNamingTheFile)
