@@ -41,6 +41,20 @@ TEST(Name, FindDoesNotAdd)
 	EXPECT_EQ(FName::Find(u"nametest_added"), Added);
 }
 
+TEST(Name, TryAddFindsOrAddsLikeTheConstructor)
+{
+	FName Added;
+	ASSERT_TRUE(FName::TryAdd(u"NameTest_TriedOnce", Added));
+	EXPECT_EQ(Added.ToString(), u"NameTest_TriedOnce");
+	FName Again;
+	ASSERT_TRUE(FName::TryAdd(u"NAMETEST_TRIEDONCE", Again));
+	EXPECT_EQ(Again, Added);
+	EXPECT_EQ(FName(u"nametest_triedonce"), Added);
+	FName Empty(u"Kept");
+	ASSERT_TRUE(FName::TryAdd(u"", Empty));
+	EXPECT_TRUE(Empty.IsNone());
+}
+
 TEST(Name, InterningAcrossThreadsGivesOneIndexPerName)
 {
 	constexpr int32 ThreadCount = 8;
