@@ -1,8 +1,11 @@
 // Import of input that a careless or hostile caller gives: values a member's text forms refuse leave
 // the member as it was and fail with their reason, never succeed with the member emptied; a set element
-// or map pair whose import fails never replaces an equal one imported before it.
+// or map pair whose import fails never replaces an equal one imported before it; an object that cannot
+// be named because the name table is full fails the import instead of ending the process.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,10 @@
 #include "ImportTestSupport.h"
 #include "JsonObjectConverter.h"
 #include "JsonObjectWrapper.h"
+#include "Objects/Object.h"
+#include "Objects/ObjectGlobals.h"
+#include "Strings/Name.h"
+#include "Types/Class.h"
 
 using namespace ExportTestSupport;
 using namespace ImportTestSupport;
@@ -50,6 +57,20 @@ namespace
 			Type.Property(u"ByEnum", &FHostileContainers::ByEnum);
 			Type.Property(u"ByNumber", &FHostileContainers::ByNumber);
 			Type.Property(u"Keys", &FHostileContainers::Keys);
+		}
+	};
+
+	class UHostileNode : public UObject
+	{
+	public:
+		using UObject::UObject;
+
+		TArray<UHostileNode*> Children;
+
+		static void DescribeType(TClassDescriber<UHostileNode>& Type)
+		{
+			Type.Name(u"HostileNode").Package(u"/Script/OstrelleHostileInputTests");
+			Type.Property(u"Children", &UHostileNode::Children);
 		}
 	};
 
@@ -182,4 +203,37 @@ TEST(JsonObjectConverterHostileInput, FailedSetElementOrMapPairGivesWayToAnEqual
 		EXPECT_EQ(DescribeContainers(Containers), Case.Contents);
 		EXPECT_EQ(ReasonLines(Reason), Case.Reason);
 	}
+}
+
+TEST(JsonObjectConverterHostileInputDeathTest, ObjectsFromJsonWhenTheNameTableIsFullFailTheImport)
+{
+	// In a child process: filling the name table is for good.
+	const auto FillTableAndImport = [] {
+		UHostileNode* Holder = CreateObject<UHostileNode>();
+		FName Added;
+		for (uint32 Count = 0;; ++Count)
+		{
+			const std::u16string Text = u"filler" + std::u16string(FString::FromInt(static_cast<int32>(Count)).View());
+			if (!FName::TryAdd(Text, Added))
+			{
+				break;
+			}
+		}
+		FText Reason;
+		FLogCapture Capture;
+		const bool bImported = FJsonObjectConverter::JsonObjectToUStruct(ParseObject(R"({"children":[{},{}]})"), StaticClass<UHostileNode>(), Holder, 0, 0,
+			false, &Reason);
+		const std::vector<std::string> ExpectedReason = {"Unable to import JSON value into property Children",
+			"Unable to import Array element 0 for property Children", "Unable to create an object of class HostileNode for property Children: the name table is full"};
+		const std::vector<std::string> Log = LogJsonLines(Capture);
+		const bool bLogged = !Log.empty()
+			&& Log.front() == "Error: JsonValueToUProperty - Unable to create an object of class HostileNode for property Children: the name table is full";
+		if (bImported || ReasonLines(Reason) != ExpectedReason || !bLogged || Holder->Children.Num() != 2 || Holder->Children[0] != nullptr)
+		{
+			std::fprintf(stderr, "unexpected: imported %d, reason %s\n", bImported ? 1 : 0, Reason.ToString().ToUtf8().c_str());
+			std::exit(1);
+		}
+		std::exit(0);
+	};
+	EXPECT_EXIT(FillTableAndImport(), ::testing::ExitedWithCode(0), "");
 }

@@ -46,6 +46,7 @@ enum class EImportReason : uint8
 	FailImportObjectFromString,
 	ImportNestedTooDeep,
 	FailCreateAbstractObject,
+	FailCreateObjectNameTableFull,
 	FailReadJsonText,
 	ExpectingJsonObjectText,
 };
@@ -109,6 +110,8 @@ inline constexpr FImportReasonText ImportReasonTexts[] = {
 	{u"ImportNestedTooDeep", u"JSON value nested deeper than {0} levels", u"JsonValueToUProperty - JSON value nested deeper than %d levels"},
 	{u"FailCreateAbstractObject", u"Unable to create an object of abstract class {0} for property {1}",
 		u"JsonValueToUProperty - Unable to create an object of abstract class %s for property %s"},
+	{u"FailCreateObjectNameTableFull", u"Unable to create an object of class {0} for property {1}: the name table is full",
+		u"JsonValueToUProperty - Unable to create an object of class %s for property %s: the name table is full"},
 	{u"FailReadJsonText", u"Unable to read JSON text: {0}", u"JsonObjectStringToUStruct - Unable to read JSON text: %s"},
 	{u"ExpectingJsonObjectText", u"JSON text is not an object", u"JsonObjectStringToUStruct - JSON text is not an object"},
 };

@@ -694,7 +694,12 @@ namespace
 			{
 				return FailImport<EImportReason::FailCreateAbstractObject>(OutFailureText, Class->GetAuthoredName(), Property->GetAuthoredName());
 			}
+			// Each object takes a new generated name; a full name table leaves none to give.
 			UObject* Object = StaticAllocateObject(Class, Outer);
+			if (Object == nullptr)
+			{
+				return FailImport<EImportReason::FailCreateObjectNameTableFull>(OutFailureText, Class->GetAuthoredName(), Property->GetAuthoredName());
+			}
 			Property->SetObjectPropertyValue(Value, Object);
 			const FImportOwner ObjectOwner{Class, Object};
 			if (!ImportStructAttributes(Fields, Class, Object, ObjectOwner, JsonConversion::ElementIncludeFlags(IncludeFlags), ClassNameValue != nullptr))

@@ -156,6 +156,10 @@ UObject* FObjectSystem::CreateObject(const UClass* Class, UObject* Outer, FName 
 	if (Name.IsNone())
 	{
 		Name = MakeUniqueName(Class, Outer);
+		if (Name.IsNone())
+		{
+			return nullptr;
+		}
 	}
 	else
 	{
@@ -350,7 +354,12 @@ FName FObjectSystem::MakeUniqueName(const UClass* Class, UObject* Outer)
 	int32& Next = NextNameNumbers.FindOrAdd(Class->GetFName());
 	for (;;)
 	{
-		const FName Candidate(FString::Printf(u"%s_%d", Class->GetFName(), Next++));
+		// A generated name is new to the table; when the table is full there is none to give.
+		FName Candidate;
+		if (!FName::TryAdd(FString::Printf(u"%s_%d", Class->GetFName(), Next++).View(), Candidate))
+		{
+			return FName();
+		}
 		if (FindIn(Candidate, Outer) == nullptr)
 		{
 			return Candidate;

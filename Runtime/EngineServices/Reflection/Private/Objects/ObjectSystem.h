@@ -61,6 +61,7 @@ public:
 	// The initializer of the object under construction on this thread, taken (cleared) by the call.
 	static const FObjectInitializer* TakeCurrentInitializer();
 
+	// As StaticAllocateObject: null when a generated name is needed and the name table is full.
 	UObject* CreateObject(const UClass* Class, UObject* Outer, FName Name, EObjectFlags Flags);
 
 	// Constructs a T (a descriptor or package type) with Arguments as an object of Class and registers it.
@@ -123,6 +124,7 @@ private:
 	void Register(UObject* Object);
 	void Unregister(UObject* Object);
 	void CompactIfSparse();
+	// "<class name>_<n>", free inside Outer; None when the name table is full.
 	FName MakeUniqueName(const UClass* Class, UObject* Outer);
 	UObject* FindIn(FName Name, UObject* Outer) const;
 

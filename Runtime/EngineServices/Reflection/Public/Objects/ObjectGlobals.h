@@ -30,7 +30,8 @@ inline constexpr bool bEnableFlagOperators<EFindFirstObjectOptions> = true;
 // size and alignment, makes the FObjectInitializer for it and runs the class constructor wrapper, then
 // registers the object. A null Outer means the transient package (packages themselves have none).
 // Name None gives a generated name, "<class name>_<n>", unique inside Outer; an explicit Name must not be
-// taken inside Outer yet (checked).
+// taken inside Outer yet (checked). Null, with nothing created, when a generated name is needed and the
+// name table is full.
 OSTRELLE_REFLECTION_EXPORT UObject* StaticAllocateObject(const UClass* Class, UObject* Outer, FName Name = FName(),
 	EObjectFlags Flags = EObjectFlags::NoFlags);
 
