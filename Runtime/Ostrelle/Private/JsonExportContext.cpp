@@ -6,6 +6,7 @@
 #include "Objects/Object.h"
 #include "Properties/ObjectProperty.h"
 #include "Properties/StructProperty.h"
+#include "Strings/Char.h"
 #include "Types/Class.h"
 #include "Types/Enum.h"
 #include "Types/ScriptStruct.h"
@@ -33,9 +34,9 @@ namespace
 FString StandardizeCaseOf(std::u16string_view Name)
 {
 	FString Result(Name);
-	if (!Result.IsEmpty() && Result[0] >= u'A' && Result[0] <= u'Z')
+	if (!Result.IsEmpty())
 	{
-		Result[0] = static_cast<char16_t>(Result[0] + (u'a' - u'A'));
+		Result[0] = FChar::ToLower(Result[0]);
 	}
 	if (Name.find(u"ID") != std::u16string_view::npos)
 	{

@@ -7,6 +7,7 @@
 
 #include "Diagnostics/Assertion.h"
 #include "Serialization/JsonNumberText.h"
+#include "Strings/Char.h"
 #include "Strings/PlatformString.h"
 #include "Strings/StringConversion.h"
 
@@ -38,20 +39,10 @@ namespace
 		}
 	}
 
-	bool IsDigit(char16_t Character)
-	{
-		return Character >= u'0' && Character <= u'9';
-	}
-
 	bool IsNumberCharacter(char16_t Character)
 	{
-		return IsDigit(Character) || Character == u'+' || Character == u'-' || Character == u'.' || Character == u'E'
+		return FChar::IsDigit(Character) || Character == u'+' || Character == u'-' || Character == u'.' || Character == u'E'
 			|| Character == u'e';
-	}
-
-	bool IsAsciiLetter(char16_t Character)
-	{
-		return (Character >= u'a' && Character <= u'z') || (Character >= u'A' && Character <= u'Z');
 	}
 
 	// Compares a word with a lowercase keyword, ignoring the case of ASCII letters.
@@ -61,30 +52,13 @@ namespace
 		int32 Index = 0;
 		for (; Index < Length && Keyword[Index] != 0; ++Index)
 		{
-			const char16_t Lowered = Word[Index] >= u'A' && Word[Index] <= u'Z' ? char16_t(Word[Index] + (u'a' - u'A')) : Word[Index];
+			const char16_t Lowered = FChar::ToLower(char16_t(Word[Index]));
 			if (Lowered != char16_t(Keyword[Index]))
 			{
 				return false;
 			}
 		}
 		return Index == Length && Keyword[Index] == 0;
-	}
-
-	int32 HexDigitValue(char16_t Character)
-	{
-		if (IsDigit(Character))
-		{
-			return Character - u'0';
-		}
-		if (Character >= u'a' && Character <= u'f')
-		{
-			return Character - u'a' + 10;
-		}
-		if (Character >= u'A' && Character <= u'F')
-		{
-			return Character - u'A' + 10;
-		}
-		return -1;
 	}
 
 	// The states of the number grammar: an optional minus, 0 or a digit run not starting with 0, then
@@ -105,7 +79,7 @@ namespace
 
 	ENumberState NextNumberState(ENumberState State, char16_t Character)
 	{
-		const bool bDigit = IsDigit(Character);
+		const bool bDigit = FChar::IsDigit(Character);
 		const bool bExponentMark = Character == u'e' || Character == u'E';
 		switch (State)
 		{
@@ -683,7 +657,7 @@ bool TJsonReader<char16_t>::ReadWord()
 {
 	auto& At = Source<UnitType>();
 	const UnitType* Word = At.Cursor - 1;
-	while (!IsAtEnd<UnitType>() && IsAsciiLetter(*At.Cursor))
+	while (!IsAtEnd<UnitType>() && FChar::IsAlpha(*At.Cursor))
 	{
 		++At.Cursor;
 	}
@@ -887,7 +861,7 @@ bool TJsonReader<char16_t>::ReadEscape()
 				SetError(u"String Token Abruptly Ended.");
 				return false;
 			}
-			const int32 DigitValue = HexDigitValue(*At.Cursor++);
+			const int32 DigitValue = FChar::HexDigitValue(*At.Cursor++);
 			if (DigitValue < 0)
 			{
 				SetError(u"Invalid Hexadecimal digit parsed.");

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Strings/Char.h"
+
 namespace
 {
 	std::atomic<FAssertionHandler> GAssertionHandler{nullptr};
@@ -14,11 +16,11 @@ namespace
 		while (*Text != 0)
 		{
 			uint32 CodePoint = *Text++;
-			if (CodePoint >= 0xD800 && CodePoint < 0xDC00 && *Text >= 0xDC00 && *Text < 0xE000)
+			if (FChar::IsHighSurrogate(CodePoint) && FChar::IsLowSurrogate(*Text))
 			{
 				CodePoint = 0x10000 + ((CodePoint - 0xD800) << 10) + (*Text++ - 0xDC00);
 			}
-			else if (CodePoint >= 0xD800 && CodePoint < 0xE000)
+			else if (FChar::IsSurrogate(CodePoint))
 			{
 				CodePoint = 0xFFFD;
 			}

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Internationalization/CultureData.h"
+#include "Strings/Char.h"
 
 namespace
 {
@@ -11,7 +12,7 @@ namespace
 	{
 		for (char16_t Character : Subtag)
 		{
-			if (!((Character >= u'a' && Character <= u'z') || (Character >= u'A' && Character <= u'Z')))
+			if (!FChar::IsAlpha(Character))
 			{
 				return false;
 			}

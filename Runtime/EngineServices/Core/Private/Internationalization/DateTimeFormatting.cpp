@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "Internationalization/CultureData.h"
+#include "Strings/Char.h"
 #include "Time/DateTime.h"
 
 namespace
@@ -22,7 +23,7 @@ namespace
 		}
 		for (size_t Index = 0; Index < Prefix.size(); ++Index)
 		{
-			const char16_t Character = Text[Index] >= u'a' && Text[Index] <= u'z' ? static_cast<char16_t>(Text[Index] - 32) : Text[Index];
+			const char16_t Character = FChar::ToUpper(Text[Index]);
 			if (Character != Prefix[Index])
 			{
 				return false;
@@ -33,7 +34,7 @@ namespace
 
 	bool IsDigitAt(std::u16string_view Text, size_t Index)
 	{
-		return Index < Text.size() && Text[Index] >= u'0' && Text[Index] <= u'9';
+		return Index < Text.size() && FChar::IsDigit(Text[Index]);
 	}
 
 	int32 TwoDigitsAt(std::u16string_view Text, size_t Index)
@@ -140,11 +141,6 @@ namespace
 		return Parts;
 	}
 
-	bool IsAsciiLetter(char16_t Character)
-	{
-		return (Character >= u'a' && Character <= u'z') || (Character >= u'A' && Character <= u'Z');
-	}
-
 	void AppendField(FString& Out, char16_t Letter, int32 Count, const FLocalParts& Parts, const FCalendarNames& Names, const FDisplayZone& Zone)
 	{
 		switch (Letter)
@@ -190,7 +186,7 @@ namespace
 				}
 				Cursor += *Cursor == u'\'' ? 1 : 0;
 			}
-			else if (IsAsciiLetter(*Cursor))
+			else if (FChar::IsAlpha(*Cursor))
 			{
 				const char16_t Letter = *Cursor;
 				int32 Count = 0;

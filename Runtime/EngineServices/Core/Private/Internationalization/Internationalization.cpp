@@ -6,19 +6,10 @@
 #include "Internationalization/CultureData.h"
 #include "Internationalization/TextData.h"
 #include "Internationalization/TranslationTable.h"
+#include "Strings/Char.h"
 
 namespace
 {
-	char16_t ToLowerAscii(char16_t Character)
-	{
-		return Character >= u'A' && Character <= u'Z' ? static_cast<char16_t>(Character + 32) : Character;
-	}
-
-	char16_t ToUpperAscii(char16_t Character)
-	{
-		return Character >= u'a' && Character <= u'z' ? static_cast<char16_t>(Character - 32) : Character;
-	}
-
 	// The canonical spelling of a culture name: subtags joined by '-', the language and variants in
 	// lower case, a four-letter script capitalized ("Hans"), a two-letter region in upper case.
 	FString CanonicalizeCultureName(const FString& CultureName)
@@ -42,7 +33,7 @@ namespace
 			for (size_t Position = 0; Position < Subtag.size(); ++Position)
 			{
 				const bool bUpper = !bFirst && ((Subtag.size() == 2) || (Subtag.size() == 4 && Position == 0));
-				Result.AppendChar(bUpper ? ToUpperAscii(Subtag[Position]) : ToLowerAscii(Subtag[Position]));
+				Result.AppendChar(bUpper ? FChar::ToUpper(Subtag[Position]) : FChar::ToLower(Subtag[Position]));
 			}
 			SubtagStart = Index + 1;
 		}

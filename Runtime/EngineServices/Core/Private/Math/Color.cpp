@@ -1,27 +1,7 @@
 #include "Math/Color.h"
 
+#include "Strings/Char.h"
 #include "Strings/String.h"
-
-namespace
-{
-	// The value of a hex digit, or -1 for any other character.
-	int32 HexDigitValue(char16_t Character)
-	{
-		if (Character >= u'0' && Character <= u'9')
-		{
-			return Character - u'0';
-		}
-		if (Character >= u'a' && Character <= u'f')
-		{
-			return Character - u'a' + 10;
-		}
-		if (Character >= u'A' && Character <= u'F')
-		{
-			return Character - u'A' + 10;
-		}
-		return -1;
-	}
-}
 
 bool FColor::TryFromHex(const FString& HexString, FColor& OutColor)
 {
@@ -43,7 +23,7 @@ bool FColor::TryFromHex(const FString& HexString, FColor& OutColor)
 		int32 Value = 0;
 		for (size_t Digit = 0; Digit < DigitsPerChannel; ++Digit)
 		{
-			const int32 DigitValue = HexDigitValue(Digits[Channel * DigitsPerChannel + Digit]);
+			const int32 DigitValue = FChar::HexDigitValue(Digits[Channel * DigitsPerChannel + Digit]);
 			if (DigitValue < 0)
 			{
 				return false;

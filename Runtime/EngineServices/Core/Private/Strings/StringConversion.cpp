@@ -1,11 +1,10 @@
 #include "Strings/StringConversion.h"
 
+#include "Strings/Char.h"
+
 namespace
 {
 	constexpr char16_t ReplacementCharacter = u'\uFFFD';
-
-	bool IsHighSurrogate(uint32 Unit) { return Unit >= 0xD800 && Unit <= 0xDBFF; }
-	bool IsLowSurrogate(uint32 Unit) { return Unit >= 0xDC00 && Unit <= 0xDFFF; }
 
 	void AppendCodePoint(FString& Out, uint32 CodePoint)
 	{
@@ -99,11 +98,11 @@ void StringConv::AppendUtf16ToUtf8(std::string& Out, std::u16string_view Utf16, 
 	for (size_t Index = 0; Index < Utf16.size(); ++Index)
 	{
 		uint32 CodePoint = Utf16[Index];
-		if (IsHighSurrogate(CodePoint) && Index + 1 < Utf16.size() && IsLowSurrogate(Utf16[Index + 1]))
+		if (FChar::IsHighSurrogate(CodePoint) && Index + 1 < Utf16.size() && FChar::IsLowSurrogate(Utf16[Index + 1]))
 		{
 			CodePoint = 0x10000 + ((CodePoint - 0xD800) << 10) + (Utf16[++Index] - 0xDC00u);
 		}
-		else if (LoneSurrogates == ELoneSurrogates::Replace && (IsHighSurrogate(CodePoint) || IsLowSurrogate(CodePoint)))
+		else if (LoneSurrogates == ELoneSurrogates::Replace && (FChar::IsHighSurrogate(CodePoint) || FChar::IsLowSurrogate(CodePoint)))
 		{
 			CodePoint = ReplacementCharacter;
 		}

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "Diagnostics/Assertion.h"
+#include "Strings/Char.h"
 #include "Strings/String.h"
 
 // Calendar arithmetic uses day numbers counted from 1970-01-01 in the proleptic Gregorian calendar,
@@ -151,7 +152,7 @@ namespace
 
 		bool AtEnd() const { return Cursor == End; }
 
-		bool IsNextDigit() const { return Cursor != End && *Cursor >= u'0' && *Cursor <= u'9'; }
+		bool IsNextDigit() const { return Cursor != End && FChar::IsDigit(*Cursor); }
 
 		// Consumes the next character when it is Expected or Alternative.
 		bool Skip(char16_t Expected, char16_t Alternative)

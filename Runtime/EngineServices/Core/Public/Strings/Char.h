@@ -1,5 +1,6 @@
-// FChar: classification and ASCII case mapping of single UTF-16 code units. Everything here is
-// constexpr and allocation-free; no function looks at neighbouring units (surrogates are just units).
+// FChar: classification and ASCII case mapping of single UTF-16 code units, the one home of these
+// character rules. Everything here is constexpr and allocation-free; no function looks at neighbouring
+// units (a surrogate is told by its own value, whether or not it has a partner).
 #pragma once
 
 #include "CoreTypes.h"
@@ -41,4 +42,13 @@ struct FChar
 		}
 		return -1;
 	}
+
+	// The value of a hexadecimal digit ("0"-"9", "a"-"f", "A"-"F"), or -1.
+	static constexpr int32 HexDigitValue(char16_t Char) { return IsHexDigit(Char) ? DigitValue(Char) : -1; }
+
+	// The halves of a surrogate pair: a high unit (U+D800 to U+DBFF) comes first, a low one (U+DC00 to
+	// U+DFFF) second. Wider arguments are accepted so that code points can be tested as they are.
+	static constexpr bool IsHighSurrogate(uint32 Unit) { return Unit >= 0xD800 && Unit <= 0xDBFF; }
+	static constexpr bool IsLowSurrogate(uint32 Unit) { return Unit >= 0xDC00 && Unit <= 0xDFFF; }
+	static constexpr bool IsSurrogate(uint32 Unit) { return Unit >= 0xD800 && Unit <= 0xDFFF; }
 };

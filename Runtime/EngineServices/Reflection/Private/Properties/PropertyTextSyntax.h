@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "Strings/Char.h"
 #include "Strings/String.h"
 
 namespace PropertyTextSyntax
@@ -19,7 +20,7 @@ namespace PropertyTextSyntax
 	// Characters that export may leave unquoted.
 	constexpr bool IsPlainWordChar(char16_t Char)
 	{
-		return (Char >= u'a' && Char <= u'z') || (Char >= u'A' && Char <= u'Z') || (Char >= u'0' && Char <= u'9') || Char == u'_' || Char == u'-'
+		return FChar::IsAlpha(Char) || FChar::IsDigit(Char) || Char == u'_' || Char == u'-'
 			|| Char == u'.' || Char == u'/' || Char == u':';
 	}
 
