@@ -4,10 +4,9 @@
 #pragma once
 
 #include "Delegates/Delegate.h"
+#include "JsonFwd.h"
 #include "Ownership/SharedPointer.h"
 #include "ReflectionFwd.h"
-
-class FJsonValue;
 
 // Export: a value for the property's value at Value, or an empty pointer to leave the value to the
 // converter's own rules. For a static-array member it sees each element on its own.

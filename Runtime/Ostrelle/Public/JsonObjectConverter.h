@@ -30,13 +30,11 @@
 #include "Containers/Map.h"
 #include "Internationalization/Text.h"
 #include "JsonConverterCallbacks.h"
+#include "JsonFwd.h"
 #include "OstrelleExport.h"
 #include "Ownership/SharedPointer.h"
 #include "ReflectionFwd.h"
 #include "Strings/String.h"
-
-class FJsonObject;
-class FJsonValue;
 
 // The named format arguments that ParseTextArgumentsFromJson makes: ordered by name, compared code unit by
 // code unit.

@@ -11,13 +11,13 @@
 #pragma once
 
 #include "Declaration/DescribedType.h"
+#include "JsonFwd.h"
 #include "OstrelleExport.h"
 #include "Ownership/SharedPointer.h"
 #include "ReflectionFwd.h"
 #include "Strings/String.h"
 
 class FArchive;
-class FJsonObject;
 class FOutputDevice;
 
 struct OSTRELLE_API FJsonObjectWrapper

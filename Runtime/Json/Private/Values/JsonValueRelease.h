@@ -10,10 +10,9 @@
 
 #include "Containers/Array.h"
 #include "Containers/Map.h"
+#include "JsonFwd.h"
 #include "Ownership/SharedPointer.h"
 #include "Strings/String.h"
-
-class FJsonValue;
 
 struct FJsonValueRelease
 {

@@ -11,11 +11,10 @@
 
 #include "Containers/Array.h"
 #include "JsonExport.h"
+#include "JsonFwd.h"
 #include "Serialization/JsonToken.h"
 #include "Strings/String.h"
 #include "Values/JsonTypes.h"
-
-class FJsonSerializer;
 
 // What one step of the reader found.
 enum class EJsonReadEvent : int32
@@ -30,9 +29,6 @@ enum class EJsonReadEvent : int32
 	NullRead = 7,
 	ReadError = 8,
 };
-
-template<class CharType>
-class TJsonReader;
 
 // Design note. The reader is a small state machine driven by the innermost open container: the root step
 // expects "{" or "[", the array step a comma or "]" between elements, the object step a comma or "}",

@@ -8,16 +8,10 @@
 
 #include "Containers/Array.h"
 #include "JsonExport.h"
+#include "JsonFwd.h"
 #include "Ownership/SharedPointer.h"
 #include "Strings/String.h"
 #include "Values/JsonTypes.h"
-
-class FJsonObject;
-class FJsonValue;
-template<class CharType, class PrintPolicy>
-class TJsonWriter;
-template<class CharType>
-class TJsonReader;
 
 // How the reading direction builds values.
 enum class EJsonReadFlags : uint32

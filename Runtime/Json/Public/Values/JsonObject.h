@@ -17,10 +17,9 @@
 #include "Containers/Array.h"
 #include "Containers/Map.h"
 #include "JsonExport.h"
+#include "JsonFwd.h"
 #include "Ownership/SharedPointer.h"
 #include "Strings/String.h"
-
-class FJsonValue;
 
 class OSTRELLE_JSON_EXPORT FJsonObject
 {

@@ -13,12 +13,10 @@
 
 #include "Containers/Array.h"
 #include "JsonExport.h"
+#include "JsonFwd.h"
 #include "Ownership/SharedPointer.h"
 #include "Strings/String.h"
 #include "Values/JsonTypes.h"
-
-class FJsonObject;
-class FJsonSerializer;
 
 class OSTRELLE_JSON_EXPORT FJsonValue
 {
