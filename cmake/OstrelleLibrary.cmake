@@ -27,8 +27,10 @@ function(ostrelle_add_library Name)
   file(GLOB_RECURSE Sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/Private/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Private/*.h
     ${CMAKE_CURRENT_SOURCE_DIR}/Public/*.h)
+  # A shared library needs something to compile; one without would vanish, and so would everything
+  # that links against it.
   if(NOT Sources MATCHES "\\.cpp")
-    return() # a library without sources yet
+    message(FATAL_ERROR "Library ${Name} has no sources: ${CMAKE_CURRENT_SOURCE_DIR}/Private holds no .cpp file.")
   endif()
   add_library(${Name} SHARED ${Sources})
   add_library(Ostrelle::${Name} ALIAS ${Name})
