@@ -1,12 +1,14 @@
 // Export failures: a struct whose own text export reports failure converts to nothing. The member that
 // holds it fails with one Error line, each enclosing struct or object member fails in turn with its own
-// line, and containers absorb the failure by leaving the element or pair out.
+// line, and containers absorb the failure by leaving the element or pair out. Also the caller error that
+// both directions catch: a struct type without its data.
 #include <gtest/gtest.h>
 
 #include "Declaration/ReflectedType.h"
 #include "ExportTestSupport.h"
 #include "JsonLog.h"
 #include "JsonObjectConverter.h"
+#include "JsonObjectWrapper.h"
 #include "Objects/ObjectGlobals.h"
 #include "TestObjects.h"
 #include "Types/Class.h"
@@ -199,4 +201,22 @@ TEST(JsonObjectConverterFailure, TextIsUntouchedWhenTheExportFails)
 		EXPECT_EQ(Text, u"kept");
 		EXPECT_EQ(LogJsonLines(Capture), std::vector<std::string>{UnhandledLine("StructProperty", "FailingMember:Broken")});
 	}
+}
+
+// A struct type given without its data is the caller's error in either direction: an assertion naming
+// the argument, not a crash somewhere inside the walk. A null type needs no data.
+TEST(JsonObjectConverterFailureDeathTest, StructTypeWithoutDataIsAnAssertion)
+{
+	const UStruct* const Struct = StaticStruct<FRefusesExport>();
+	TMap<FString, TSharedPtr<FJsonValue>> Attributes;
+	FString Text;
+	EXPECT_DEATH(FJsonObjectConverter::UStructToJsonAttributes(Struct, nullptr, Attributes), "StructData != nullptr");
+	EXPECT_DEATH(FJsonObjectConverter::UStructToJsonObject(Struct, nullptr, MakeShared<FJsonObject>()), "StructData != nullptr");
+	EXPECT_DEATH(FJsonObjectConverter::UStructToJsonObjectString(Struct, nullptr, Text), "StructData is null for the struct /Script/OstrelleFailureTests.RefusesExport");
+	EXPECT_DEATH(FJsonObjectConverter::UStructToJsonAttributes(FJsonObjectWrapper::StaticStruct(), nullptr, Attributes), "StructData != nullptr");
+	EXPECT_DEATH(FJsonObjectConverter::JsonObjectToUStruct(MakeShared<FJsonObject>(), Struct, nullptr), "StructData != nullptr");
+
+	EXPECT_TRUE(FJsonObjectConverter::UStructToJsonAttributes(nullptr, nullptr, Attributes));
+	EXPECT_TRUE(FJsonObjectConverter::UStructToJsonObjectString(nullptr, nullptr, Text, 0, 0, 0, nullptr, false));
+	EXPECT_EQ(Text, u"{}");
 }

@@ -7,6 +7,11 @@
 
 namespace JsonConversion
 {
+	void CheckStructData(const UStruct* StructType, const void* StructData)
+	{
+		OSTRELLE_CHECKF(StructType == nullptr || StructData != nullptr, u"StructData is null for the struct %s", StructType->GetPathName());
+	}
+
 	const UStruct* GetWrapperStruct()
 	{
 		static const UStruct* const WrapperStruct = FJsonObjectWrapper::StaticStruct();

@@ -63,6 +63,10 @@ namespace JsonConversion
 	// The struct name that both directions read as a date and time (ISO 8601 text, "min", "max", "now").
 	extern const FName DateTimeStructName;
 
+	// A struct type given without data (StructData null) is the caller's error: an assertion that names
+	// the argument, caught before anything reads the data. A null type needs no data.
+	void CheckStructData(const UStruct* StructType, const void* StructData);
+
 	// The descriptor of FJsonObjectWrapper, looked up once: walks treat a wrapper as the object it holds.
 	const UStruct* GetWrapperStruct();
 

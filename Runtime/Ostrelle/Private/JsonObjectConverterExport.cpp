@@ -68,6 +68,7 @@ bool FJsonObjectConverter::UStructToJsonObject(const UStruct* StructType, const 
 bool FJsonObjectConverter::UStructToJsonAttributes(const UStruct* StructType, const void* StructData,
 	TMap<FString, TSharedPtr<FJsonValue>>& OutAttributes, int64 IncludeFlags, int64 ExcludeFlags, const ExportValueCallback* ExportCallback)
 {
+	JsonConversion::CheckStructData(StructType, StructData);
 	// A wrapper stands for the JSON object it holds; flags and callback play no part.
 	if (StructType == JsonConversion::GetWrapperStruct())
 	{
@@ -106,6 +107,7 @@ TSharedPtr<FJsonValue> FJsonObjectConverter::UPropertyToJsonValue(FProperty* Pro
 bool FJsonObjectConverter::UStructToJsonObjectString(const UStruct* StructType, const void* StructData, FString& OutJsonText, int64 IncludeFlags,
 	int64 ExcludeFlags, int32 InitialIndent, const ExportValueCallback* ExportCallback, bool bPretty)
 {
+	JsonConversion::CheckStructData(StructType, StructData);
 	bool bWritten = false;
 	const bool bExported = bPretty
 		? WriteStructText<TPrettyJsonPrintPolicy<char16_t>>(StructType, StructData, OutJsonText, IncludeFlags, ExcludeFlags, InitialIndent, ExportCallback, bWritten)

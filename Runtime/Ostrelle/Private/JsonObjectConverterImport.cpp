@@ -743,6 +743,7 @@ bool FJsonObjectConverter::JsonObjectToUStruct(const TSharedRef<FJsonObject>& Js
 bool FJsonObjectConverter::JsonAttributesToUStruct(const TMap<FString, TSharedPtr<FJsonValue>>& Attributes, const UStruct* StructType, void* StructData,
 	int64 IncludeFlags, int64 ExcludeFlags, bool bStrict, FText* OutFailureText, const ImportValueCallback* ImportCallback)
 {
+	JsonConversion::CheckStructData(StructType, StructData);
 	FImportWalk Walk(ExcludeFlags, bStrict, OutFailureText, ImportCallback);
 	return Walk.ImportStructAttributes(Attributes, StructType, StructData, FImportOwner{StructType, StructData}, IncludeFlags);
 }
