@@ -260,3 +260,36 @@ TEST(Memory, PoolStatsGrowWithSmallBlocks)
 		FMemory::Free(Block);
 	}
 }
+
+TEST(Memory, TrimGivesTheFreedPagesBack)
+{
+#if defined(__SANITIZE_ADDRESS__)
+	GTEST_SKIP() << "sanitizer builds do not use the pool";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+	GTEST_SKIP() << "sanitizer builds do not use the pool";
+#endif
+#endif
+	constexpr size_t BlockCount = 100000;
+	constexpr size_t BlockSize = 96;
+	std::vector<void*> Blocks;
+	Blocks.reserve(BlockCount);
+	for (size_t Index = 0; Index < BlockCount; ++Index)
+	{
+		Blocks.push_back(FMemory::Malloc(BlockSize));
+	}
+	for (void* Block : Blocks)
+	{
+		FMemory::Free(Block);
+	}
+	const FMemoryPoolStats Before = FMemory::GetPoolStats();
+	FMemory::Trim();
+	const FMemoryPoolStats After = FMemory::GetPoolStats();
+	// Nearly every page those blocks took was theirs alone; the thread's cache went back too.
+	EXPECT_GE(After.ReturnedBytes, Before.ReturnedBytes + BlockCount * BlockSize * 9 / 10);
+	EXPECT_EQ(After.FreePageBytes, 0u);
+	EXPECT_LE(After.PageBytes + After.ReturnedBytes - Before.ReturnedBytes, Before.PageBytes);
+	void* Reused = FMemory::Malloc(BlockSize);
+	EXPECT_NE(Reused, nullptr);
+	FMemory::Free(Reused);
+}

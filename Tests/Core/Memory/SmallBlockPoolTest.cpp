@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <random>
 #include <set>
@@ -305,4 +307,200 @@ TEST(SmallBlockPool, RandomOperationsMatchTheShadowModel)
 		Pool.Free(Shadow.Block, &Cache);
 	}
 	Pool.FlushCache(Cache);
+}
+
+// A page goes back to the system only when every block cut from it is back in the pool; a single live
+// block keeps its page, with its contents. Pages given back serve later requests of any class before
+// the region grows.
+TEST(SmallBlockPool, OnlyWhollyFreePagesGoBackAndTheyAreReused)
+{
+	FSmallBlockPool Pool(TestReserveBytes);
+	FSmallBlockCache Cache;
+	constexpr int32 BlockCount = 60000;
+	constexpr int32 KeptEvery = 7919;
+	std::vector<void*> Blocks;
+	for (int32 Index = 0; Index < BlockCount; ++Index)
+	{
+		Blocks.push_back(Pool.Allocate(16 + Index % 200, &Cache));
+		FillPattern(Blocks.back(), 16, uint64(Index));
+	}
+	const size_t PageBytes = Pool.GetPageBytes();
+	std::vector<int32> Kept;
+	for (int32 Index = 0; Index < BlockCount; ++Index)
+	{
+		if (Index % KeptEvery == 0)
+		{
+			Kept.push_back(Index);
+		}
+		else
+		{
+			Pool.Free(Blocks[Index], Index % 5 == 0 ? nullptr : &Cache);
+		}
+	}
+	EXPECT_EQ(Pool.GetReturnedBytes(), 0u);
+	Pool.FlushCache(Cache);
+	const size_t FreePageBytes = Pool.GetFreePageBytes();
+	EXPECT_GT(FreePageBytes, PageBytes / 2);
+	EXPECT_LE(FreePageBytes + Kept.size() * FSmallBlockPool::PageSize, PageBytes);
+
+	EXPECT_EQ(Pool.ReturnFreePages(), FreePageBytes);
+	EXPECT_EQ(Pool.GetFreePageBytes(), 0u);
+	EXPECT_EQ(Pool.GetReturnedBytes(), FreePageBytes);
+	EXPECT_EQ(Pool.GetPageBytes(), PageBytes - FreePageBytes);
+	EXPECT_EQ(Pool.ReturnFreePages(), 0u);
+	for (const int32 Index : Kept)
+	{
+		EXPECT_TRUE(HasPattern(Blocks[Index], 16, uint64(Index))) << Index;
+	}
+
+	const size_t CommittedBytes = Pool.GetCommittedBytes();
+	std::set<void*> Distinct;
+	for (int32 Index = 0; Index < BlockCount / 4; ++Index)
+	{
+		void* Block = Pool.Allocate(512 - Index % 300, &Cache);
+		FillPattern(Block, 64, uint64(Index));
+		EXPECT_TRUE(Distinct.insert(Block).second) << Index;
+	}
+	EXPECT_EQ(Pool.GetCommittedBytes(), CommittedBytes);
+	EXPECT_LT(Pool.GetReturnedBytes(), FreePageBytes);
+	for (const int32 Index : Kept)
+	{
+		EXPECT_TRUE(HasPattern(Blocks[Index], 16, uint64(Index))) << Index;
+		Pool.Free(Blocks[Index], &Cache);
+	}
+	for (void* Block : Distinct)
+	{
+		Pool.Free(Block, &Cache);
+	}
+	Pool.FlushCache(Cache);
+	EXPECT_EQ(Pool.GetFreePageBytes(), Pool.GetPageBytes());
+}
+
+// Without an explicit return, wholly free pages wait for the delay, then go back on the pool's next
+// trip to a mutex.
+TEST(SmallBlockPool, WhollyFreePagesGoBackAfterTheirDelay)
+{
+	constexpr uint32 DelayMilliseconds = 300;
+	FSmallBlockPool Pool(TestReserveBytes, DelayMilliseconds);
+	FSmallBlockCache Cache;
+	std::vector<void*> Blocks;
+	for (int32 Index = 0; Index < 50000; ++Index)
+	{
+		Blocks.push_back(Pool.Allocate(48, &Cache));
+	}
+	for (void* Block : Blocks)
+	{
+		Pool.Free(Block, &Cache);
+	}
+	Pool.FlushCache(Cache);
+	const size_t FreePageBytes = Pool.GetFreePageBytes();
+	EXPECT_GE(FreePageBytes, Blocks.size() * 48);
+	EXPECT_EQ(Pool.GetReturnedBytes(), 0u);
+
+	// The request takes one of the waiting pages for its class; freeing its block empties that page
+	// afresh, so that one waits again.
+	std::this_thread::sleep_for(std::chrono::milliseconds(DelayMilliseconds + 100));
+	Pool.Free(Pool.Allocate(256, nullptr), nullptr);
+	EXPECT_EQ(Pool.GetReturnedBytes(), FreePageBytes - FSmallBlockPool::PageSize);
+	EXPECT_EQ(Pool.GetFreePageBytes(), FSmallBlockPool::PageSize);
+}
+
+// With no delay every trip to the pool gives the wholly free pages back, and another thread keeps
+// returning them too, so pages leave and rejoin classes while blocks move between threads: no live
+// block may lose its contents.
+TEST(SmallBlockPool, PagesGoBackWhileOtherThreadsUseTheirNeighbours)
+{
+	FSmallBlockPool Pool(TestReserveBytes, 0);
+	constexpr int32 ThreadCount = 8;
+	constexpr int32 StepsPerThread = 60000;
+	struct FHanded
+	{
+		void* Block;
+		size_t Count;
+		uint64 Seed;
+	};
+	std::mutex QueueMutex;
+	std::vector<FHanded> Queue;
+	std::vector<int32> Corrupted(ThreadCount, 0);
+	std::atomic<bool> bDone = false;
+	std::thread Returner([&]
+		{
+			while (!bDone.load())
+			{
+				Pool.ReturnFreePages();
+				std::this_thread::yield();
+			}
+		});
+	auto Worker = [&](int32 ThreadIndex)
+	{
+		FSmallBlockCache Cache;
+		std::mt19937 Random(static_cast<uint32>(ThreadIndex));
+		std::vector<FHanded> Own;
+		for (int32 Step = 0; Step < StepsPerThread; ++Step)
+		{
+			// Waves of building and releasing, so that whole pages empty and refill.
+			const bool bBuilding = (Step / 5000) % 2 == 0;
+			if (bBuilding || Own.empty())
+			{
+				const size_t Count = 1 + Random() % FSmallBlockPool::MaxBlockSize;
+				const uint64 Seed = uint64(ThreadIndex) << 32 | uint32(Step);
+				void* Block = Pool.Allocate(Count, Random() % 8 == 0 ? nullptr : &Cache);
+				FillPattern(Block, Count, Seed);
+				if (Random() % 4 == 0)
+				{
+					std::lock_guard<std::mutex> Lock(QueueMutex);
+					Queue.push_back({Block, Count, Seed});
+				}
+				else
+				{
+					Own.push_back({Block, Count, Seed});
+				}
+				continue;
+			}
+			FHanded Released = Own.back();
+			Own.pop_back();
+			{
+				std::lock_guard<std::mutex> Lock(QueueMutex);
+				if (!Queue.empty() && Random() % 2 == 0)
+				{
+					Own.push_back(Released);
+					Released = Queue.back();
+					Queue.pop_back();
+				}
+			}
+			Corrupted[ThreadIndex] += HasPattern(Released.Block, Released.Count, Released.Seed) ? 0 : 1;
+			Pool.Free(Released.Block, Random() % 8 == 0 ? nullptr : &Cache);
+		}
+		for (const FHanded& Left : Own)
+		{
+			Corrupted[ThreadIndex] += HasPattern(Left.Block, Left.Count, Left.Seed) ? 0 : 1;
+			Pool.Free(Left.Block, &Cache);
+		}
+		Pool.FlushCache(Cache);
+	};
+	std::vector<std::thread> Threads;
+	for (int32 ThreadIndex = 0; ThreadIndex < ThreadCount; ++ThreadIndex)
+	{
+		Threads.emplace_back(Worker, ThreadIndex);
+	}
+	for (std::thread& Thread : Threads)
+	{
+		Thread.join();
+	}
+	bDone.store(true);
+	Returner.join();
+	for (int32 ThreadIndex = 0; ThreadIndex < ThreadCount; ++ThreadIndex)
+	{
+		EXPECT_EQ(Corrupted[ThreadIndex], 0) << ThreadIndex;
+	}
+	int32 CorruptedInQueue = 0;
+	for (const FHanded& Left : Queue)
+	{
+		CorruptedInQueue += HasPattern(Left.Block, Left.Count, Left.Seed) ? 0 : 1;
+		Pool.Free(Left.Block, nullptr);
+	}
+	EXPECT_EQ(CorruptedInQueue, 0);
+	Pool.ReturnFreePages();
+	EXPECT_EQ(Pool.GetPageBytes(), 0u);
+	EXPECT_GT(Pool.GetReturnedBytes(), 0u);
 }

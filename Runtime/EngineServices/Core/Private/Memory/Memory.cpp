@@ -251,6 +251,20 @@ FMemoryPoolStats FMemory::GetPoolStats()
 	const FSmallBlockPool& Pool = GetProcessPool();
 	Stats.CommittedBytes = Pool.GetCommittedBytes();
 	Stats.PageBytes = Pool.GetPageBytes();
+	Stats.FreePageBytes = Pool.GetFreePageBytes();
+	Stats.ReturnedBytes = Pool.GetReturnedBytes();
 #endif
 	return Stats;
+}
+
+void FMemory::Trim()
+{
+#if OSTRELLE_MEMORY_USES_POOL
+	FSmallBlockPool& Pool = GetProcessPool();
+	if (GThreadCacheSlot.State == EThreadCacheState::Active)
+	{
+		Pool.FlushCache(GThreadCacheSlot.Cache);
+	}
+	Pool.ReturnFreePages();
+#endif
 }

@@ -1,6 +1,9 @@
 #include "Memory/SmallBlockPool.h"
 
 #include <sys/mman.h>
+#include <time.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -9,44 +12,72 @@ namespace
 	// step can be backed by a huge page.
 	constexpr size_t CommitStep = size_t(2) << 20;
 
+	// How many pages one round of returning takes off the empty list before it lets go of the region
+	// mutex for the system calls.
+	constexpr size_t ReturnRoundPages = 256;
+
 	void* MapMemory(size_t Bytes, int Protection)
 	{
 		void* Result = mmap(nullptr, Bytes, Protection, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
 		return Result == MAP_FAILED ? nullptr : Result;
 	}
+
+	// The coarse clock costs no system call and ticks every few milliseconds, which is all a delay of a
+	// second needs.
+	uint64 NowMilliseconds()
+	{
+		timespec Now;
+		clock_gettime(CLOCK_MONOTONIC_COARSE, &Now);
+		return uint64(Now.tv_sec) * 1000 + uint64(Now.tv_nsec) / 1000000;
+	}
+
+	uint16 GetBlocksPerPage(uint32 ClassIndex)
+	{
+		return uint16(FSmallBlockPool::PageSize / FSmallBlockPool::GetClassSize(ClassIndex));
+	}
 }
 
-FSmallBlockPool::FSmallBlockPool(size_t ReserveBytes)
+FSmallBlockPool::FSmallBlockPool(size_t ReserveBytes, uint32 InReturnDelayMilliseconds)
+	: ReturnDelayMilliseconds(InReturnDelayMilliseconds)
 {
-	const size_t PageCount = ReserveBytes / PageSize;
-	if (PageCount == 0)
+	const size_t Pages = ReserveBytes / PageSize;
+	if (Pages == 0)
 	{
 		return;
 	}
-	// The page table is mapped readable and writable at once: the kernel backs only the parts written.
-	void* Table = MapMemory(PageCount, PROT_READ | PROT_WRITE);
-	if (Table == nullptr)
-	{
-		return;
-	}
+	// The page tables are mapped readable and writable at once: the kernel backs only the parts written.
+	void* ClassTable = MapMemory(Pages, PROT_READ | PROT_WRITE);
+	void* StateTable = MapMemory(Pages * sizeof(FPageState), PROT_READ | PROT_WRITE);
 	// One step of slack lets the region start on a step boundary, so also on a page boundary, which
 	// block offsets rely on.
-	void* Reserved = MapMemory(PageCount * PageSize + CommitStep, PROT_NONE);
-	if (Reserved == nullptr)
+	void* Reserved = MapMemory(Pages * PageSize + CommitStep, PROT_NONE);
+	if (ClassTable == nullptr || StateTable == nullptr || Reserved == nullptr)
 	{
-		munmap(Table, PageCount);
+		if (ClassTable != nullptr)
+		{
+			munmap(ClassTable, Pages);
+		}
+		if (StateTable != nullptr)
+		{
+			munmap(StateTable, Pages * sizeof(FPageState));
+		}
+		if (Reserved != nullptr)
+		{
+			munmap(Reserved, Pages * PageSize + CommitStep);
+		}
 		return;
 	}
 	ReservationBase = static_cast<char*>(Reserved);
 	const uintptr_t Aligned = (reinterpret_cast<uintptr_t>(Reserved) + CommitStep - 1) & ~(CommitStep - 1);
 	RegionBase = reinterpret_cast<char*>(Aligned);
-	ReservedBytes = PageCount * PageSize;
+	ReservedBytes = Pages * PageSize;
 	// A document's values are many small blocks spread over megabytes, and a walk over them on 4 KiB
 	// pages spends much of its time translating addresses once other programs crowd the caches. Huge
 	// pages are a hint: where the system refuses them, the region keeps small pages.
 	madvise(RegionBase, ReservedBytes, MADV_HUGEPAGE);
-	PageClasses = static_cast<uint8*>(Table);
-	PageTableBytes = PageCount;
+	PageClasses = static_cast<uint8*>(ClassTable);
+	PageStates = static_cast<FPageState*>(StateTable);
+	PageCount = Pages;
 }
 
 FSmallBlockPool::~FSmallBlockPool()
@@ -54,7 +85,8 @@ FSmallBlockPool::~FSmallBlockPool()
 	if (ReservationBase != nullptr)
 	{
 		munmap(ReservationBase, ReservedBytes + CommitStep);
-		munmap(PageClasses, PageTableBytes);
+		munmap(PageClasses, PageCount);
+		munmap(PageStates, PageCount * sizeof(FPageState));
 	}
 }
 
@@ -64,19 +96,12 @@ void* FSmallBlockPool::RefillAndAllocate(FSmallBlockCache::FList& List, uint32 C
 	void* Chain = nullptr;
 	{
 		std::lock_guard<std::mutex> Lock(State.Mutex);
-		Chain = State.Chains;
-		if (Chain != nullptr)
-		{
-			State.Chains = NextChain(Chain);
-		}
-		else
-		{
-			Chain = CutBlocks(State, ClassIndex, GetBatchCount(ClassIndex));
-			if (Chain == nullptr)
-			{
-				return nullptr;
-			}
-		}
+		Chain = GatherBlocks(State, ClassIndex, GetBatchCount(ClassIndex));
+	}
+	ReturnDuePages();
+	if (Chain == nullptr)
+	{
+		return nullptr;
 	}
 	List.Head = NextInChain(Chain);
 	List.Count = 0;
@@ -87,56 +112,62 @@ void FSmallBlockPool::ReleaseBatch(FSmallBlockCache::FList& List, uint32 ClassIn
 {
 	List.Head = PushLeadingBlocks(ClassIndex, List.Head, GetBatchCount(ClassIndex));
 	List.Count -= GetBatchCount(ClassIndex);
+	ReturnDuePages();
 }
 
 void* FSmallBlockPool::PushLeadingBlocks(uint32 ClassIndex, void* Head, uint32 MaxCount)
 {
-	void* Tail = Head;
-	for (uint32 Index = 1; Index < MaxCount && NextInChain(Tail) != nullptr; ++Index)
+	FClassState& State = Classes[ClassIndex];
+	std::lock_guard<std::mutex> Lock(State.Mutex);
+	uint32 Pushed = 0;
+	while (Pushed < MaxCount && Head != nullptr)
 	{
-		Tail = NextInChain(Tail);
+		// A cache's list holds its blocks mostly in the order they were freed, and neighbours in that
+		// order mostly share a page: such a run is already linked as the page's list needs it.
+		const uint32 Page = GetPageIndex(Head);
+		void* Tail = Head;
+		void* Next = NextInChain(Head);
+		uint32 Length = 1;
+		while (Pushed + Length < MaxCount && Next != nullptr && GetPageIndex(Next) == Page)
+		{
+			Tail = Next;
+			Next = NextInChain(Next);
+			++Length;
+		}
+		PushRun(State, Page, Head, Tail, Length);
+		Pushed += Length;
+		Head = Next;
 	}
-	void* Rest = NextInChain(Tail);
-	PushChain(ClassIndex, Head, Tail);
-	return Rest;
+	return Head;
 }
 
 void* FSmallBlockPool::AllocateUncached(uint32 ClassIndex)
 {
 	FClassState& State = Classes[ClassIndex];
-	std::lock_guard<std::mutex> Lock(State.Mutex);
-	if (void* Block = State.Chains)
+	void* Block = nullptr;
 	{
-		// The rest of the chain, if any, takes the block's place on the stack.
-		void* Rest = NextInChain(Block);
-		if (Rest != nullptr)
-		{
-			NextChain(Rest) = NextChain(Block);
-			State.Chains = Rest;
-		}
-		else
-		{
-			State.Chains = NextChain(Block);
-		}
-		return Block;
+		std::lock_guard<std::mutex> Lock(State.Mutex);
+		Block = GatherBlocks(State, ClassIndex, 1);
 	}
-	return CutBlocks(State, ClassIndex, 1);
+	ReturnDuePages();
+	return Block;
 }
 
-void FSmallBlockPool::PushChain(uint32 ClassIndex, void* Head, void* Tail)
+void FSmallBlockPool::FreeUncached(void* Block, uint32 ClassIndex)
 {
-	NextInChain(Tail) = nullptr;
-	FClassState& State = Classes[ClassIndex];
-	std::lock_guard<std::mutex> Lock(State.Mutex);
-	NextChain(Head) = State.Chains;
-	State.Chains = Head;
+	{
+		FClassState& State = Classes[ClassIndex];
+		std::lock_guard<std::mutex> Lock(State.Mutex);
+		PushRun(State, GetPageIndex(Block), Block, Block, 1);
+	}
+	ReturnDuePages();
 }
 
 void FSmallBlockPool::FlushCache(FSmallBlockCache& Cache)
 {
 	for (uint32 ClassIndex = 0; ClassIndex < FSmallBlockCache::ClassCount; ++ClassIndex)
 	{
-		// Given back in chains of at most a batch, which keeps every chain on the stack that short.
+		// Given back a batch per trip, so that other threads wait on the mutex no longer than that.
 		FSmallBlockCache::FList& List = Cache.Lists[ClassIndex];
 		while (List.Head != nullptr)
 		{
@@ -144,55 +175,299 @@ void FSmallBlockPool::FlushCache(FSmallBlockCache& Cache)
 		}
 		List.Count = 0;
 	}
+	ReturnDuePages();
 }
 
-void* FSmallBlockPool::CutBlocks(FClassState& State, uint32 ClassIndex, uint32 MaxCount)
+void FSmallBlockPool::PushRun(FClassState& State, uint32 Page, void* Head, void* Tail, uint32 Length)
+{
+	FPageState& PageState = PageStates[Page];
+	char* const PageStart = GetPageStart(Page);
+	if (PageState.FreeCount == 0)
+	{
+		NextInChain(Tail) = nullptr;
+		PageState.FreeTail = uint16(size_t(static_cast<char*>(Tail) - PageStart) / MemoryPrivate::Granule);
+	}
+	else
+	{
+		NextInChain(Tail) = PageStart + size_t(PageState.FreeHead) * MemoryPrivate::Granule;
+	}
+	PageState.FreeHead = uint16(size_t(static_cast<char*>(Head) - PageStart) / MemoryPrivate::Granule);
+	PageState.FreeCount = uint16(PageState.FreeCount + Length);
+	if (PageState.FreeCount == PageState.CutCount)
+	{
+		if (PageState.List == EPageList::Available)
+		{
+			Unlink(State.Available, Page);
+		}
+		MakePageEmpty(Page);
+	}
+	else if (PageState.List == EPageList::None)
+	{
+		LinkFront(State.Available, Page, EPageList::Available);
+	}
+}
+
+void* FSmallBlockPool::GatherBlocks(FClassState& State, uint32 ClassIndex, uint32 MaxCount)
 {
 	const size_t BlockSize = GetClassSize(ClassIndex);
-	if (static_cast<size_t>(State.PageEnd - State.PageCursor) < BlockSize)
+	const uint16 BlocksPerPage = GetBlocksPerPage(ClassIndex);
+	void* Head = nullptr;
+	void* Tail = nullptr;
+	uint32 Gathered = 0;
+	while (Gathered < MaxCount)
 	{
-		char* Page = TakePage(ClassIndex);
-		if (Page == nullptr)
+		uint32 Page = State.Available.Head;
+		if (Page == NoPage)
 		{
-			return nullptr;
+			// A short batch rather than a new page while older pages still hold blocks.
+			if (Gathered != 0)
+			{
+				break;
+			}
+			Page = TakePage(ClassIndex);
+			if (Page == NoPage)
+			{
+				return nullptr;
+			}
+			LinkFront(State.Available, Page, EPageList::Available);
 		}
-		State.PageCursor = Page;
-		State.PageEnd = Page + PageSize / BlockSize * BlockSize;
+		FPageState& PageState = PageStates[Page];
+		char* const PageStart = GetPageStart(Page);
+		const uint32 Wanted = MaxCount - Gathered;
+		void* First = nullptr;
+		void* Last = nullptr;
+		uint32 Taken = 0;
+		if (PageState.FreeCount != 0)
+		{
+			// Freed blocks first, so that pages fill again before fresh memory is touched.
+			First = PageStart + size_t(PageState.FreeHead) * MemoryPrivate::Granule;
+			if (PageState.FreeCount <= Wanted)
+			{
+				Taken = PageState.FreeCount;
+				Last = PageStart + size_t(PageState.FreeTail) * MemoryPrivate::Granule;
+			}
+			else
+			{
+				Taken = Wanted;
+				Last = First;
+				for (uint32 Index = 1; Index < Taken; ++Index)
+				{
+					Last = NextInChain(Last);
+				}
+				PageState.FreeHead = uint16(size_t(static_cast<char*>(NextInChain(Last)) - PageStart) / MemoryPrivate::Granule);
+				NextInChain(Last) = nullptr;
+			}
+			PageState.FreeCount = uint16(PageState.FreeCount - Taken);
+		}
+		else
+		{
+			const uint32 Uncut = uint32(BlocksPerPage - PageState.CutCount);
+			Taken = Uncut < Wanted ? Uncut : Wanted;
+			First = PageStart + size_t(PageState.CutCount) * BlockSize;
+			Last = First;
+			for (uint32 Index = 1; Index < Taken; ++Index)
+			{
+				char* Next = static_cast<char*>(Last) + BlockSize;
+				NextInChain(Last) = Next;
+				Last = Next;
+			}
+			NextInChain(Last) = nullptr;
+			PageState.CutCount = uint16(PageState.CutCount + Taken);
+		}
+		if (Tail != nullptr)
+		{
+			NextInChain(Tail) = First;
+		}
+		else
+		{
+			Head = First;
+		}
+		Tail = Last;
+		Gathered += Taken;
+		if (PageState.FreeCount == 0 && PageState.CutCount == BlocksPerPage)
+		{
+			Unlink(State.Available, Page);
+		}
 	}
-	const size_t Available = static_cast<size_t>(State.PageEnd - State.PageCursor) / BlockSize;
-	const uint32 Count = Available < MaxCount ? static_cast<uint32>(Available) : MaxCount;
-	char* Head = State.PageCursor;
-	char* Block = Head;
-	for (uint32 Index = 1; Index < Count; ++Index, Block += BlockSize)
-	{
-		NextInChain(Block) = Block + BlockSize;
-	}
-	NextInChain(Block) = nullptr;
-	State.PageCursor = Block + BlockSize;
 	return Head;
 }
 
-char* FSmallBlockPool::TakePage(uint32 ClassIndex)
+uint32 FSmallBlockPool::TakePage(uint32 ClassIndex)
 {
 	std::lock_guard<std::mutex> Lock(RegionMutex);
-	const size_t Offset = NextPage * PageSize;
-	if (Offset >= ReservedBytes)
+	uint32 Page = EmptyPages.Head;
+	if (Page != NoPage)
 	{
-		return nullptr;
-	}
-	if (Offset >= CommittedBytes)
-	{
-		const size_t Step = ReservedBytes - CommittedBytes < CommitStep ? ReservedBytes - CommittedBytes : CommitStep;
-		if (mprotect(RegionBase + CommittedBytes, Step, PROT_READ | PROT_WRITE) != 0)
+		// The newest empty page: the likeliest to be still in the caches.
+		Unlink(EmptyPages, Page);
+		--EmptyPageCount;
+		if (EmptyPageCount == 0)
 		{
-			// The system refuses more memory: the pool counts as full from now on.
-			return nullptr;
+			ReturnDueTime.store(~uint64(0), std::memory_order_relaxed);
 		}
-		CommittedBytes += Step;
 	}
-	PageClasses[NextPage] = static_cast<uint8>(ClassIndex);
-	++NextPage;
-	return RegionBase + Offset;
+	else if (ReturnedPages != NoPage)
+	{
+		Page = ReturnedPages;
+		ReturnedPages = PageStates[Page].Next;
+		--ReturnedPageCount;
+	}
+	else
+	{
+		const size_t Offset = NextPage * PageSize;
+		if (Offset >= ReservedBytes)
+		{
+			return NoPage;
+		}
+		if (Offset >= CommittedBytes)
+		{
+			const size_t Step = ReservedBytes - CommittedBytes < CommitStep ? ReservedBytes - CommittedBytes : CommitStep;
+			if (mprotect(RegionBase + CommittedBytes, Step, PROT_READ | PROT_WRITE) != 0)
+			{
+				// The system refuses more memory: the pool counts as full from now on.
+				return NoPage;
+			}
+			CommittedBytes += Step;
+		}
+		Page = uint32(NextPage);
+		++NextPage;
+	}
+	PageClasses[Page] = static_cast<uint8>(ClassIndex);
+	PageStates[Page] = FPageState();
+	return Page;
+}
+
+void FSmallBlockPool::MakePageEmpty(uint32 Page)
+{
+	std::lock_guard<std::mutex> Lock(RegionMutex);
+	const uint64 Now = NowMilliseconds();
+	PageStates[Page].EmptySince = uint32(Now);
+	LinkFront(EmptyPages, Page, EPageList::Empty);
+	if (++EmptyPageCount == 1)
+	{
+		ReturnDueTime.store(Now + ReturnDelayMilliseconds, std::memory_order_relaxed);
+	}
+}
+
+uint64 FSmallBlockPool::GetOldestDueTime(uint64 Now) const
+{
+	const uint32 Oldest = EmptyPages.Tail;
+	if (Oldest == NoPage)
+	{
+		return ~uint64(0);
+	}
+	// Clock times are kept in 32 bits; the difference is right across a wrap.
+	const uint32 Waited = uint32(Now) - PageStates[Oldest].EmptySince;
+	return Waited >= ReturnDelayMilliseconds ? Now : Now + (ReturnDelayMilliseconds - Waited);
+}
+
+void FSmallBlockPool::ReturnDuePages()
+{
+	const uint64 Due = ReturnDueTime.load(std::memory_order_relaxed);
+	if (Due != ~uint64(0) && Due <= NowMilliseconds())
+	{
+		ReturnPages(true);
+	}
+}
+
+size_t FSmallBlockPool::ReturnFreePages()
+{
+	return ReturnPages(false);
+}
+
+size_t FSmallBlockPool::ReturnPages(bool bOnlyDue)
+{
+	size_t ReturnedBytes = 0;
+	uint32 Round[ReturnRoundPages];
+	for (;;)
+	{
+		size_t RoundCount = 0;
+		{
+			std::lock_guard<std::mutex> Lock(RegionMutex);
+			const uint64 Now = NowMilliseconds();
+			while (RoundCount < ReturnRoundPages && EmptyPages.Tail != NoPage)
+			{
+				const uint32 Page = EmptyPages.Tail;
+				if (bOnlyDue && uint32(uint32(Now) - PageStates[Page].EmptySince) < ReturnDelayMilliseconds)
+				{
+					break;
+				}
+				Unlink(EmptyPages, Page);
+				PageStates[Page].List = EPageList::None;
+				--EmptyPageCount;
+				Round[RoundCount++] = Page;
+			}
+			ReturnDueTime.store(GetOldestDueTime(Now), std::memory_order_relaxed);
+		}
+		if (RoundCount == 0)
+		{
+			return ReturnedBytes;
+		}
+		// No other thread can reach these pages now: they are on no list. Neighbours go back in one call.
+		std::sort(Round, Round + RoundCount);
+		for (size_t Start = 0; Start < RoundCount;)
+		{
+			size_t End = Start + 1;
+			while (End < RoundCount && Round[End] == Round[End - 1] + 1)
+			{
+				++End;
+			}
+			madvise(GetPageStart(Round[Start]), (End - Start) * PageSize, MADV_DONTNEED);
+			Start = End;
+		}
+		{
+			std::lock_guard<std::mutex> Lock(RegionMutex);
+			for (size_t Index = 0; Index < RoundCount; ++Index)
+			{
+				PageStates[Round[Index]].Next = ReturnedPages;
+				PageStates[Round[Index]].List = EPageList::Returned;
+				ReturnedPages = Round[Index];
+			}
+			ReturnedPageCount += RoundCount;
+		}
+		ReturnedBytes += RoundCount * PageSize;
+	}
+}
+
+void FSmallBlockPool::LinkFront(FPageList& List, uint32 Page, EPageList Kind)
+{
+	FPageState& PageState = PageStates[Page];
+	PageState.Previous = NoPage;
+	PageState.Next = List.Head;
+	if (List.Head != NoPage)
+	{
+		PageStates[List.Head].Previous = Page;
+	}
+	else
+	{
+		List.Tail = Page;
+	}
+	List.Head = Page;
+	PageState.List = Kind;
+}
+
+void FSmallBlockPool::Unlink(FPageList& List, uint32 Page)
+{
+	FPageState& PageState = PageStates[Page];
+	if (PageState.Previous != NoPage)
+	{
+		PageStates[PageState.Previous].Next = PageState.Next;
+	}
+	else
+	{
+		List.Head = PageState.Next;
+	}
+	if (PageState.Next != NoPage)
+	{
+		PageStates[PageState.Next].Previous = PageState.Previous;
+	}
+	else
+	{
+		List.Tail = PageState.Previous;
+	}
+	PageState.Next = NoPage;
+	PageState.Previous = NoPage;
+	PageState.List = EPageList::None;
 }
 
 size_t FSmallBlockPool::GetCommittedBytes() const
@@ -204,7 +479,19 @@ size_t FSmallBlockPool::GetCommittedBytes() const
 size_t FSmallBlockPool::GetPageBytes() const
 {
 	std::lock_guard<std::mutex> Lock(RegionMutex);
-	return NextPage * PageSize;
+	return (NextPage - ReturnedPageCount) * PageSize;
+}
+
+size_t FSmallBlockPool::GetFreePageBytes() const
+{
+	std::lock_guard<std::mutex> Lock(RegionMutex);
+	return EmptyPageCount * PageSize;
+}
+
+size_t FSmallBlockPool::GetReturnedBytes() const
+{
+	std::lock_guard<std::mutex> Lock(RegionMutex);
+	return ReturnedPageCount * PageSize;
 }
 
 void FSmallBlockPool::LockAll()

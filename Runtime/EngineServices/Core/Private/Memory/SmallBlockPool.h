@@ -7,28 +7,32 @@
 // - Region: one range of address space reserved at construction (PROT_NONE, no swap reservation) and
 //   made accessible in 2 MiB steps as it fills, so "is this a pool block?" is one range check. The
 //   region asks for huge pages (a hint the system may ignore).
-// - Pages: the region is cut into 64 KiB pages, handed out in address order. Each page serves a single
-//   size class for life; a byte per page in a side table records the class, which gives a block's size
-//   from its address alone. Blocks inside a page lie at multiples of the class size from the page
-//   start: aligned to 16 in the classes whose size is a multiple of 16, to 8 in the others (24 and 40
-//   bytes), which serve only requests for an alignment of 8 or less.
-// - Free blocks: a free block's first word links to the next free block of its chain; the head of a
-//   chain kept by the pool uses its second word to link to the next chain, a block in a cache's list
-//   uses it for a prefetch hint. Every class is 16 bytes or more, so both words fit.
-// - Per class, the pool keeps under its own mutex a stack of free chains and the unused tail of its
-//   newest page. A cache takes a whole chain (or a fresh batch cut from the page) when its list runs
-//   dry, and gives a batch back as one chain when its list grows past two batches, so the mutex is
-//   taken once per batch, not once per block. No chain on the stack is longer than a batch, so a cache
-//   holds at most three batches of a class.
+// - Pages: the region is cut into 64 KiB pages. A page serves one size class at a time; a byte per page
+//   in a side table records the class, which gives a block's size from its address alone. Blocks inside
+//   a page lie at multiples of the class size from the page start: aligned to 16 in the classes whose
+//   size is a multiple of 16, to 8 in the others (24 and 40 bytes), which serve only requests for an
+//   alignment of 8 or less. A page's blocks are cut in address order as they are first needed.
+// - Free blocks: a free block's first word links to the next free block of its list; a block in a
+//   cache's list uses its second word for a prefetch hint. Every class is 16 bytes or more.
+// - Pool side, per class under its own mutex: each page keeps its own list of the free blocks given
+//   back to the pool and counts them; the pages that have free or uncut blocks form the class's
+//   available list. A cache takes up to a batch of blocks at once when its list runs dry, gathered from
+//   the available pages, and gives a batch back when its list grows past two batches, so the mutex is
+//   taken once per batch, not once per block. A cache holds at most three batches of a class.
 // - A block may be freed by any thread: it joins the freeing thread's cache. FlushCache hands a whole
 //   cache back (at thread exit). Calls without a cache go to the pool under the mutex, one block at a
 //   time (a thread whose cache has already been destroyed).
-// - Memory is never returned to the OS: pages keep their class, free blocks wait for reuse. Destroying
-//   a pool releases its region at once, so every block must be dead by then.
+// - Wholly free pages: a page all of whose cut blocks are back in the pool leaves its class for the
+//   empty list (under the region mutex), from which any class takes a page before the region grows.
+//   A page that stays there for the return delay goes back to the system (its memory is discarded,
+//   its address space kept): checked on the pool's next trip to a mutex after the delay, and at once
+//   on ReturnFreePages. Blocks held in a cache keep their page in its class.
+// - Destroying a pool releases its region at once, so every block must be dead by then.
 // - When the region is full, Allocate returns null and the caller falls back to another allocator.
 // - No allocation from inside: the pool's own bookkeeping lives in memory it maps itself.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -133,12 +137,17 @@ public:
 	static constexpr size_t BlockAlignment = 16;
 	static constexpr size_t PageSize = size_t(64) << 10;
 	static constexpr size_t DefaultReserveBytes = size_t(64) << 30;
+	// How long a wholly free page waits for reuse before it goes back to the system: long enough that a
+	// program that builds and drops large documents in a loop keeps its pages, short enough that memory
+	// comes back soon after a large document dies.
+	static constexpr uint32 DefaultReturnDelayMilliseconds = 1000;
 	static_assert(DefaultReserveBytes / BlockAlignment <= (size_t(1) << 32), "a cache's recent blocks are 32-bit granule numbers");
 	static_assert(MemoryPrivate::LargestClassSize == MaxBlockSize, "the largest class holds the largest block");
 
 	// Reserves ReserveBytes of address space (rounded down to whole pages). If the reservation fails,
-	// the pool holds no pages and every Allocate returns null.
-	explicit FSmallBlockPool(size_t ReserveBytes = DefaultReserveBytes);
+	// the pool holds no pages and every Allocate returns null. Wholly free pages go back to the system
+	// once they have stayed free for ReturnDelayMilliseconds.
+	explicit FSmallBlockPool(size_t ReserveBytes = DefaultReserveBytes, uint32 ReturnDelayMilliseconds = DefaultReturnDelayMilliseconds);
 	~FSmallBlockPool();
 	FSmallBlockPool(const FSmallBlockPool&) = delete;
 	FSmallBlockPool& operator=(const FSmallBlockPool&) = delete;
@@ -214,15 +223,23 @@ public:
 			}
 			return;
 		}
-		PushChain(ClassIndex, Block, Block);
+		FreeUncached(Block, ClassIndex);
 	}
 
 	// Hands every block of Cache back to the pool; Cache is empty afterwards.
 	void FlushCache(FSmallBlockCache& Cache);
 
-	// Bytes of the region made accessible so far, and bytes of the pages handed to size classes.
+	// Gives every wholly free page back to the system now, whatever the delay; returns its bytes. Blocks
+	// held in caches keep their pages: flush a cache first to include its blocks.
+	size_t ReturnFreePages();
+
+	// Bytes of the region made accessible so far; of the pages taken from it and not given back to the
+	// system (blocks in use, free blocks kept for reuse and wholly free pages still waiting); of the
+	// wholly free pages waiting; and of the pages given back, which the region reuses first.
 	size_t GetCommittedBytes() const;
 	size_t GetPageBytes() const;
+	size_t GetFreePageBytes() const;
+	size_t GetReturnedBytes() const;
 
 	// The pool's mutexes, for fork handlers: a child must not inherit one held by another thread.
 	void LockAll();
@@ -230,48 +247,109 @@ public:
 
 private:
 	static constexpr uint32 GetBatchCount(uint32 ClassIndex) { return MemoryPrivate::ReleaseCounts.Counts[ClassIndex] / 2; }
+	static constexpr uint32 NoPage = ~uint32(0);
+
+	// Which list a page is on. A page of a class with no free and no uncut block is on none.
+	enum class EPageList : uint8
+	{
+		None,
+		Available,
+		Empty,
+		Returned
+	};
+
+	// A page's bookkeeping, kept beside the region. The fields of a class's page change under the class
+	// mutex, those of an empty or returned page under the region mutex. Free blocks are named by their
+	// offset in the page in 8-byte granules.
+	struct FPageState
+	{
+		static constexpr uint16 NoBlock = 0xFFFF;
+		uint16 FreeHead = NoBlock;
+		uint16 FreeTail = NoBlock;
+		// Blocks on the page's free list, and blocks cut from the page so far (the rest are untouched).
+		uint16 FreeCount = 0;
+		uint16 CutCount = 0;
+		uint32 Next = NoPage;
+		uint32 Previous = NoPage;
+		// On the empty list: when the page got there, in milliseconds of the coarse monotonic clock.
+		uint32 EmptySince = 0;
+		EPageList List = EPageList::None;
+	};
+
+	// A doubly linked list of pages through their Next and Previous fields.
+	struct FPageList
+	{
+		uint32 Head = NoPage;
+		uint32 Tail = NoPage;
+	};
 
 	struct alignas(64) FClassState
 	{
 		std::mutex Mutex;
-		void* Chains = nullptr;
-		char* PageCursor = nullptr;
-		char* PageEnd = nullptr;
+		FPageList Available;
 	};
 
 	static void*& NextInChain(void* Block) { return *static_cast<void**>(Block); }
-	static void*& NextChain(void* ChainHead) { return static_cast<void**>(ChainHead)[1]; }
 	// A block in a cache's list uses its second word for the block HintDistance places further down, to
-	// fetch it ahead. It is only a hint, never followed: in a chain taken from the pool the word may hold
-	// the link to the next chain, a stale position, or null from a fresh page.
+	// fetch it ahead. It is only a hint, never followed: a block taken from the pool holds a stale one.
 	static void*& FetchHint(void* Block) { return static_cast<void**>(Block)[1]; }
 
 	uint32 GetBlockClass(const void* Block) const
 	{
 		return PageClasses[(static_cast<const char*>(Block) - RegionBase) / PageSize];
 	}
+	uint32 GetPageIndex(const void* Block) const { return uint32(size_t(static_cast<const char*>(Block) - RegionBase) / PageSize); }
+	char* GetPageStart(uint32 Page) const { return RegionBase + size_t(Page) * PageSize; }
 
 	void* RefillAndAllocate(FSmallBlockCache::FList& List, uint32 ClassIndex);
 	void ReleaseBatch(FSmallBlockCache::FList& List, uint32 ClassIndex);
 	void* AllocateUncached(uint32 ClassIndex);
-	void PushChain(uint32 ClassIndex, void* Head, void* Tail);
-	// Pushes the first MaxCount blocks of the list at Head (fewer if it is shorter) as one chain;
+	void FreeUncached(void* Block, uint32 ClassIndex);
+	// Gives the first MaxCount blocks of the list at Head (fewer if it is shorter) back to their pages;
 	// returns the rest of the list.
 	void* PushLeadingBlocks(uint32 ClassIndex, void* Head, uint32 MaxCount);
-	// Cuts up to MaxCount blocks from the class's page (taking a new page when it is used up), linked as
-	// a chain; returns its head, or null when the region is full. Called with the class mutex held.
-	void* CutBlocks(FClassState& State, uint32 ClassIndex, uint32 MaxCount);
-	char* TakePage(uint32 ClassIndex);
+	// Gives Length blocks of one page, linked from Head to Tail, back to the page; a page that becomes
+	// wholly free goes to the empty list. Called with the class mutex held.
+	void PushRun(FClassState& State, uint32 Page, void* Head, void* Tail, uint32 Length);
+	// Takes up to MaxCount blocks of the class from its available pages (taking a new page when there is
+	// none), linked as a chain ending in null; returns its head, or null when the region is full. Called
+	// with the class mutex held.
+	void* GatherBlocks(FClassState& State, uint32 ClassIndex, uint32 MaxCount);
+	// A page for the class: a wholly free one, a returned one, or the next one of the region; NoPage when
+	// the region is full. Called with the class mutex held.
+	uint32 TakePage(uint32 ClassIndex);
+	void MakePageEmpty(uint32 Page);
+	// Gives back the pages that have waited on the empty list for the delay, when some have; checked
+	// after each trip to a class mutex, outside it.
+	void ReturnDuePages();
+	size_t ReturnPages(bool bOnlyDue);
+
+	// When the oldest empty page is due; called with the region mutex held.
+	uint64 GetOldestDueTime(uint64 Now) const;
+
+	void LinkFront(FPageList& List, uint32 Page, EPageList Kind);
+	void Unlink(FPageList& List, uint32 Page);
 
 	char* ReservationBase = nullptr;
 	char* RegionBase = nullptr;
 	size_t ReservedBytes = 0;
 	uint8* PageClasses = nullptr;
-	size_t PageTableBytes = 0;
+	FPageState* PageStates = nullptr;
+	size_t PageCount = 0;
+	uint32 ReturnDelayMilliseconds = 0;
 
 	mutable std::mutex RegionMutex;
 	size_t NextPage = 0;
 	size_t CommittedBytes = 0;
+	// Newest first; pages are reused from the head and returned from the tail.
+	FPageList EmptyPages;
+	size_t EmptyPageCount = 0;
+	// Returned pages are linked through Next only.
+	uint32 ReturnedPages = NoPage;
+	size_t ReturnedPageCount = 0;
+	// When the oldest empty page is due to go back, in milliseconds of the coarse clock; the largest
+	// value while there is none, so that the check after each trip reads the clock only when needed.
+	std::atomic<uint64> ReturnDueTime = ~uint64(0);
 
 	FClassState Classes[FSmallBlockCache::ClassCount];
 };

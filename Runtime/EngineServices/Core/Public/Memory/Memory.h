@@ -1,8 +1,9 @@
 // FMemory: the one allocator of the project. Every allocation of every library, including global
 // operator new and delete, goes through it. Thread-safe. Exhaustion is fatal: no call returns null.
 // Blocks of up to 512 bytes with an alignment of at most 16 come from a size-class pool that keeps freed
-// memory for reuse and never returns it to the system; the rest comes from the C library. Builds
-// with AddressSanitizer send everything to the C library, so that the sanitizer sees every block.
+// memory for reuse and gives a wholly free 64 KiB page back to the system once it has stayed free for a
+// second (or at once, on Trim); the rest comes from the C library. Builds with AddressSanitizer send
+// everything to the C library, so that the sanitizer sees every block.
 #pragma once
 
 #include <cstring>
@@ -14,8 +15,13 @@ struct FMemoryPoolStats
 {
 	// Address space made accessible to the pool so far.
 	size_t CommittedBytes = 0;
-	// Bytes of the pages handed to size classes: blocks in use plus free blocks kept for reuse.
+	// Bytes of the pages taken by the pool and not given back: blocks in use, free blocks kept for reuse,
+	// and wholly free pages waiting to be given back.
 	size_t PageBytes = 0;
+	// Of PageBytes, the wholly free pages.
+	size_t FreePageBytes = 0;
+	// Pages given back to the system: address space only, reused before the pool grows.
+	size_t ReturnedBytes = 0;
 };
 
 struct OSTRELLE_CORE_EXPORT FMemory
@@ -47,6 +53,11 @@ struct OSTRELLE_CORE_EXPORT FMemory
 
 	// The pool's current size (zero when the pool is not in use).
 	static FMemoryPoolStats GetPoolStats();
+
+	// Hands the calling thread's cached pool blocks back to the pool, then gives every wholly free page
+	// back to the system without waiting for its delay. Blocks cached by other threads keep their pages.
+	// Nothing to do when the pool is not in use.
+	static void Trim();
 
 	static void* Memcpy(void* Destination, const void* Source, size_t Count) { return std::memcpy(Destination, Source, Count); }
 	static void* Memmove(void* Destination, const void* Source, size_t Count) { return std::memmove(Destination, Source, Count); }
