@@ -1,7 +1,10 @@
 // Struct -> JSON text on the record workload (10,000 records, condensed text): the converter's
 // UStructToJsonObjectString beside nlohmann/json (type macros, dump) and Boost.Describe with Boost.JSON
 // (value_from, serialize), in the same run. Each library writes its own string type: UTF-16 FString
-// here, UTF-8 std::string for the peers. Read the results as ratios of the times.
+// here, UTF-8 std::string for the peers, and every library writes into a fresh string on every call, as
+// a caller that keeps each text does. The peers allocate through global operator new, which FMemory
+// replaces in this program, and run faster on it than on the C library's allocator, so the ratios
+// against them are conservative. Read the results as ratios of the times.
 #include <benchmark/benchmark.h>
 
 #include <boost/json.hpp>
@@ -29,14 +32,16 @@ namespace
 	void ExportRecords_Ostrelle(benchmark::State& State)
 	{
 		const FRecordBatch& Batch = GetReflectedBatch();
-		FString Text;
+		int32 Length = 0;
 		for (auto _ : State)
 		{
+			FString Text;
 			const bool bWritten = FJsonObjectConverter::UStructToJsonObjectString(StaticStruct<FRecordBatch>(), &Batch, Text, 0, 0, 0, nullptr, false);
 			benchmark::DoNotOptimize(bWritten);
 			benchmark::DoNotOptimize(Text.GetChars());
+			Length = Text.Len();
 		}
-		State.counters["chars"] = static_cast<double>(Text.Len());
+		State.counters["chars"] = static_cast<double>(Length);
 	}
 	BENCHMARK(ExportRecords_Ostrelle)->Unit(benchmark::kMillisecond);
 

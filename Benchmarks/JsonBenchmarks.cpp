@@ -5,7 +5,8 @@
 // copy. Write: the document to an FString through TJsonStringWriter and FJsonSerializer::WriteObject,
 // condensed and pretty (tabs), against nlohmann's dump() and dump(1, '\t') and RapidJSON's Writer and
 // PrettyWriter (tab indentation) into a UTF-16 string buffer; each library writes its own document, parsed
-// once at start. Releasing a parsed document is not timed.
+// once at start. Parse is timed twice: alone, with the document's release outside the timed region, and
+// together with the release, which is what a caller that parses, reads and drops a document pays.
 // records.json is an array; every library reads it wrapped in an object with one member, "records".
 //
 // After the runs a table gives, per document and operation, our speed relative to each peer (the peer's
@@ -48,7 +49,8 @@ namespace
 
 	const char* const DocumentNames[] = {"canada", "citm_catalog", "twitter", "records"};
 	const char* const Libraries[] = {"Ostrelle", "nlohmann", "RapidJSON"};
-	const char* const Operations[] = {"Parse", "WriteCondensed", "WritePretty"};
+	const char* const ParseOperations[] = {"Parse", "ParseAndRelease"};
+	const char* const WriteOperations[] = {"WriteCondensed", "WritePretty"};
 
 	struct FBenchDocument
 	{
@@ -153,6 +155,18 @@ namespace
 		State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(Document.Utf8.size()));
 	}
 
+	// Times Parse and the release of what it returned.
+	template<class ParseType>
+	void TimeParseAndRelease(benchmark::State& State, const FBenchDocument& Document, ParseType Parse)
+	{
+		for (auto _ : State)
+		{
+			auto Parsed = Parse(Document);
+			benchmark::DoNotOptimize(Parsed);
+		}
+		State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(Document.Utf8.size()));
+	}
+
 	template<class WriteType>
 	void TimeWrite(benchmark::State& State, const FBenchDocument& Document, WriteType Write)
 	{
@@ -176,26 +190,33 @@ namespace
 			->Unit(benchmark::kMillisecond);
 	}
 
+	std::unique_ptr<FRapidDocument> ParseRapid(const FBenchDocument& In)
+	{
+		auto Parsed = std::make_unique<FRapidDocument>();
+		Parsed->Parse(In.Utf16.c_str());
+		return Parsed;
+	}
+
+	// Registers one parse benchmark per library; Time runs it with a library's parse function.
+	template<class TimeType>
+	void RegisterParse(const std::string& Operation, const std::string& Suffix, const FBenchDocument* Source, TimeType Time)
+	{
+		Register(Operation + Suffix + "/Ostrelle",
+			[Source, Time](benchmark::State& State) { Time(State, *Source, [](const FBenchDocument& In) { return ParseOstrelle(In.Text); }); });
+		Register(Operation + Suffix + "/nlohmann",
+			[Source, Time](benchmark::State& State) { Time(State, *Source, [](const FBenchDocument& In) { return nlohmann::json::parse(In.Utf8); }); });
+		Register(Operation + Suffix + "/RapidJSON", [Source, Time](benchmark::State& State) { Time(State, *Source, &ParseRapid); });
+	}
+
 	void RegisterBenchmarks()
 	{
 		for (const FBenchDocument& Document : GetDocuments())
 		{
 			const FBenchDocument* Source = &Document;
 			const std::string Suffix = "/" + Document.Name;
-			Register(("Parse" + Suffix + "/Ostrelle"), [Source](benchmark::State& State)
-				{ TimeParse(State, *Source, [](const FBenchDocument& In) { return ParseOstrelle(In.Text); }); });
-			Register(("Parse" + Suffix + "/nlohmann"), [Source](benchmark::State& State)
-				{ TimeParse(State, *Source, [](const FBenchDocument& In) { return nlohmann::json::parse(In.Utf8); }); });
-			Register(("Parse" + Suffix + "/RapidJSON"), [Source](benchmark::State& State)
-				{
-					TimeParse(State, *Source,
-						[](const FBenchDocument& In)
-						{
-							auto Parsed = std::make_unique<FRapidDocument>();
-							Parsed->Parse(In.Utf16.c_str());
-							return Parsed;
-						});
-				});
+			RegisterParse("Parse", Suffix, Source, [](benchmark::State& State, const FBenchDocument& In, auto Parse) { TimeParse(State, In, Parse); });
+			RegisterParse("ParseAndRelease", Suffix, Source,
+				[](benchmark::State& State, const FBenchDocument& In, auto Parse) { TimeParseAndRelease(State, In, Parse); });
 
 			Register(("WriteCondensed" + Suffix + "/Ostrelle"), [Source](benchmark::State& State)
 				{ TimeWrite(State, *Source, [Source] { return WriteOstrelle<TCondensedJsonPrintPolicy<char16_t>>(Source->Ours); }); });
@@ -265,36 +286,52 @@ namespace
 		}
 	}
 
+	void PrintRatioRow(const std::map<std::string, double>& Medians, const char* Operation, const char* Name)
+	{
+		const std::string Prefix = std::string(Operation) + "/" + Name + "/";
+		const auto Ours = Medians.find(Prefix + Libraries[0]);
+		if (Ours == Medians.end())
+		{
+			return;
+		}
+		std::printf("%-16s %-14s", Operation, Name);
+		for (int32 Peer = 1; Peer < 3; ++Peer)
+		{
+			const auto Theirs = Medians.find(Prefix + Libraries[Peer]);
+			if (Theirs == Medians.end())
+			{
+				std::printf(" %10s", "-");
+			}
+			else
+			{
+				std::printf(" %10.2f", Theirs->second / Ours->second);
+			}
+		}
+		std::printf("\n");
+	}
+
+	// Parse alone and parse with release stand next to each other, document by document.
 	void PrintSpeedRatios(const std::map<std::string, double>& Medians)
 	{
 		std::printf("\nSpeed of Ostrelle relative to each peer (peer median time / ours; above 1 is faster):\n");
 		std::printf("%-16s %-14s %10s %10s\n", "operation", "document", "nlohmann", "RapidJSON");
-		for (const char* Operation : Operations)
+		for (const char* Name : DocumentNames)
+		{
+			for (const char* Operation : ParseOperations)
+			{
+				PrintRatioRow(Medians, Operation, Name);
+			}
+		}
+		for (const char* Operation : WriteOperations)
 		{
 			for (const char* Name : DocumentNames)
 			{
-				const std::string Prefix = std::string(Operation) + "/" + Name + "/";
-				const auto Ours = Medians.find(Prefix + Libraries[0]);
-				if (Ours == Medians.end())
-				{
-					continue;
-				}
-				std::printf("%-16s %-14s", Operation, Name);
-				for (int32 Peer = 1; Peer < 3; ++Peer)
-				{
-					const auto Theirs = Medians.find(Prefix + Libraries[Peer]);
-					if (Theirs == Medians.end())
-					{
-						std::printf(" %10s", "-");
-					}
-					else
-					{
-						std::printf(" %10.2f", Theirs->second / Ours->second);
-					}
-				}
-				std::printf("\n");
+				PrintRatioRow(Medians, Operation, Name);
 			}
 		}
+		std::printf("Peers linked into this program run on its allocator: nlohmann/json allocates through global operator\n"
+					"new, which FMemory replaces, and is faster on it than on the C library's allocator, so its ratios are\n"
+					"conservative. RapidJSON takes its memory from the C library.\n");
 	}
 
 	// Bytes held for blocks: the C library's heap in use and the pages of FMemory's pool, which serves the

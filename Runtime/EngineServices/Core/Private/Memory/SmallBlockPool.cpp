@@ -16,6 +16,9 @@ namespace
 	// mutex for the system calls.
 	constexpr size_t ReturnRoundPages = 256;
 
+	// How far down the empty list a class looks for one of its own pages.
+	constexpr uint32 SameClassSearchPages = 16;
+
 	void* MapMemory(size_t Bytes, int Protection)
 	{
 		void* Result = mmap(nullptr, Bytes, Protection, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -239,9 +242,10 @@ void* FSmallBlockPool::GatherBlocks(FClassState& State, uint32 ClassIndex, uint3
 		uint32 Taken = 0;
 		if (PageState.FreeCount != 0)
 		{
-			// Freed blocks first, so that pages fill again before fresh memory is touched.
+			// Freed blocks first, so that pages fill again before fresh memory is touched. A cache takes a
+			// page's whole list, however long, since splitting it would walk its blocks one by one.
 			First = PageStart + size_t(PageState.FreeHead) * MemoryPrivate::Granule;
-			if (PageState.FreeCount <= Wanted)
+			if (PageState.FreeCount <= Wanted || MaxCount > 1)
 			{
 				Taken = PageState.FreeCount;
 				Last = PageStart + size_t(PageState.FreeTail) * MemoryPrivate::Granule;
@@ -295,15 +299,26 @@ void* FSmallBlockPool::GatherBlocks(FClassState& State, uint32 ClassIndex, uint3
 uint32 FSmallBlockPool::TakePage(uint32 ClassIndex)
 {
 	std::lock_guard<std::mutex> Lock(RegionMutex);
+	// One of the newest empty pages, the likeliest to be still in the processor's caches; one of the
+	// class's own if there is one among them, which keeps its list of free blocks.
 	uint32 Page = EmptyPages.Head;
+	for (uint32 Candidate = Page, Looked = 0; Candidate != NoPage && Looked < SameClassSearchPages; Candidate = PageStates[Candidate].Next, ++Looked)
+	{
+		if (PageClasses[Candidate] == ClassIndex)
+		{
+			Page = Candidate;
+			break;
+		}
+	}
 	if (Page != NoPage)
 	{
-		// The newest empty page: the likeliest to be still in the caches.
+		const bool bSameClass = PageClasses[Page] == ClassIndex;
 		Unlink(EmptyPages, Page);
 		--EmptyPageCount;
-		if (EmptyPageCount == 0)
+		ReturnDueTime.store(GetOldestDueTime(NowMilliseconds()), std::memory_order_relaxed);
+		if (bSameClass)
 		{
-			ReturnDueTime.store(~uint64(0), std::memory_order_relaxed);
+			return Page;
 		}
 	}
 	else if (ReturnedPages != NoPage)

@@ -16,14 +16,17 @@
 //   cache's list uses its second word for a prefetch hint. Every class is 16 bytes or more.
 // - Pool side, per class under its own mutex: each page keeps its own list of the free blocks given
 //   back to the pool and counts them; the pages that have free or uncut blocks form the class's
-//   available list. A cache takes up to a batch of blocks at once when its list runs dry, gathered from
-//   the available pages, and gives a batch back when its list grows past two batches, so the mutex is
-//   taken once per batch, not once per block. A cache holds at most three batches of a class.
+//   available list. A cache whose list runs dry takes the whole free list of an available page (or of
+//   several, up to a batch), or a batch cut fresh; it gives a batch back when its list grows past two
+//   batches, so the mutex is taken once per batch or page, not once per block. A cache holds at most a
+//   page's blocks plus two batches of a class. The runs of a given-back batch that share a page join
+//   its list in one step.
 // - A block may be freed by any thread: it joins the freeing thread's cache. FlushCache hands a whole
 //   cache back (at thread exit). Calls without a cache go to the pool under the mutex, one block at a
 //   time (a thread whose cache has already been destroyed).
 // - Wholly free pages: a page all of whose cut blocks are back in the pool leaves its class for the
-//   empty list (under the region mutex), from which any class takes a page before the region grows.
+//   empty list (under the region mutex), from which any class takes a page before the region grows;
+//   a page that returns to its own class keeps its list.
 //   A page that stays there for the return delay goes back to the system (its memory is discarded,
 //   its address space kept): checked on the pool's next trip to a mutex after the delay, and at once
 //   on ReturnFreePages. Blocks held in a cache keep their page in its class.
@@ -311,9 +314,9 @@ private:
 	// Gives Length blocks of one page, linked from Head to Tail, back to the page; a page that becomes
 	// wholly free goes to the empty list. Called with the class mutex held.
 	void PushRun(FClassState& State, uint32 Page, void* Head, void* Tail, uint32 Length);
-	// Takes up to MaxCount blocks of the class from its available pages (taking a new page when there is
-	// none), linked as a chain ending in null; returns its head, or null when the region is full. Called
-	// with the class mutex held.
+	// Takes blocks of the class from its available pages (taking a new page when there is none), linked
+	// as a chain ending in null: MaxCount or fewer, except that with a MaxCount above 1 a page's free list
+	// is taken whole. Returns its head, or null when the region is full. Called with the class mutex held.
 	void* GatherBlocks(FClassState& State, uint32 ClassIndex, uint32 MaxCount);
 	// A page for the class: a wholly free one, a returned one, or the next one of the region; NoPage when
 	// the region is full. Called with the class mutex held.
