@@ -17,6 +17,29 @@ namespace
 {
 	constexpr size_t TestReserveBytes = size_t(256) << 20;
 
+	// A block handed from one thread to another, with the seed of its pattern.
+	struct FHanded
+	{
+		void* Block;
+		size_t Count;
+		uint64 Seed;
+	};
+
+	// Runs Worker(ThreadIndex) on ThreadCount threads and waits for all of them.
+	template<class WorkerType>
+	void RunWorkers(int32 ThreadCount, WorkerType& Worker)
+	{
+		std::vector<std::thread> Threads;
+		for (int32 ThreadIndex = 0; ThreadIndex < ThreadCount; ++ThreadIndex)
+		{
+			Threads.emplace_back(Worker, ThreadIndex);
+		}
+		for (std::thread& Thread : Threads)
+		{
+			Thread.join();
+		}
+	}
+
 	// Request sizes at and around every class boundary.
 	std::vector<size_t> BoundarySizes()
 	{
@@ -194,12 +217,6 @@ TEST(SmallBlockPool, BlocksFreedByOtherThreadsAreReused)
 	FSmallBlockPool Pool(TestReserveBytes);
 	constexpr int32 ThreadCount = 8;
 	constexpr int32 BlocksPerThread = 40000;
-	struct FHanded
-	{
-		void* Block;
-		size_t Count;
-		uint64 Seed;
-	};
 	std::mutex QueueMutex;
 	std::vector<FHanded> Queue;
 	std::vector<int32> Corrupted(ThreadCount, 0);
@@ -233,15 +250,7 @@ TEST(SmallBlockPool, BlocksFreedByOtherThreadsAreReused)
 		}
 		Pool.FlushCache(Cache);
 	};
-	std::vector<std::thread> Threads;
-	for (int32 ThreadIndex = 0; ThreadIndex < ThreadCount; ++ThreadIndex)
-	{
-		Threads.emplace_back(Worker, ThreadIndex);
-	}
-	for (std::thread& Thread : Threads)
-	{
-		Thread.join();
-	}
+	RunWorkers(ThreadCount, Worker);
 	for (int32 ThreadIndex = 0; ThreadIndex < ThreadCount; ++ThreadIndex)
 	{
 		EXPECT_EQ(Corrupted[ThreadIndex], 0) << ThreadIndex;
@@ -413,12 +422,6 @@ TEST(SmallBlockPool, PagesGoBackWhileOtherThreadsUseTheirNeighbours)
 	FSmallBlockPool Pool(TestReserveBytes, 0);
 	constexpr int32 ThreadCount = 8;
 	constexpr int32 StepsPerThread = 60000;
-	struct FHanded
-	{
-		void* Block;
-		size_t Count;
-		uint64 Seed;
-	};
 	std::mutex QueueMutex;
 	std::vector<FHanded> Queue;
 	std::vector<int32> Corrupted(ThreadCount, 0);
@@ -478,15 +481,7 @@ TEST(SmallBlockPool, PagesGoBackWhileOtherThreadsUseTheirNeighbours)
 		}
 		Pool.FlushCache(Cache);
 	};
-	std::vector<std::thread> Threads;
-	for (int32 ThreadIndex = 0; ThreadIndex < ThreadCount; ++ThreadIndex)
-	{
-		Threads.emplace_back(Worker, ThreadIndex);
-	}
-	for (std::thread& Thread : Threads)
-	{
-		Thread.join();
-	}
+	RunWorkers(ThreadCount, Worker);
 	bDone.store(true);
 	Returner.join();
 	for (int32 ThreadIndex = 0; ThreadIndex < ThreadCount; ++ThreadIndex)
