@@ -146,6 +146,25 @@ TEST(ScriptSetHelper, RehashKeepsTheLaterOfMatchingElements)
 	ASSERT_EQ(Containers.Words.Num(), 2);
 	ASSERT_NE(Containers.Words.Find(u"key"), nullptr);
 	EXPECT_EQ(*Containers.Words.Find(u"key"), FString(u"KEY"));
+
+	// A yielding slot's element is the one that goes, whichever slot it is in.
+	const struct
+	{
+		int32 YieldingIndex;
+		const char16_t* Kept;
+	} Yielding[] = {{2, u"key"}, {0, u"KEY"}, {INDEX_NONE, u"KEY"}};
+	for (const auto& Case : Yielding)
+	{
+		Set.EmptyElements();
+		for (const char16_t* Word : {u"key", u"other", u"KEY"})
+		{
+			*static_cast<FString*>(Set.GetElementPtr(Set.AddUnindexedElement())) = Word;
+		}
+		Set.Rehash(Case.YieldingIndex);
+		ASSERT_EQ(Containers.Words.Num(), 2);
+		ASSERT_NE(Containers.Words.Find(u"key"), nullptr);
+		EXPECT_EQ(*Containers.Words.Find(u"key"), FString(Case.Kept)) << Case.YieldingIndex;
+	}
 }
 
 TEST(ScriptSetHelper, AddFindAndRemoveElementsOfStructs)
@@ -217,6 +236,19 @@ TEST(ScriptMapHelper, RehashKeepsTheLaterOfMatchingKeys)
 	EXPECT_EQ(Containers.Scores.Num(), 2);
 	EXPECT_EQ(Containers.Scores.FindRef(u"one"), 11);
 	EXPECT_EQ(Containers.Scores.FindRef(u"two"), 2);
+
+	// The pair in the yielding slot gives way to the one it matches; unmatched, it stays.
+	Map.EmptyValues();
+	for (const auto& [Key, Value] : {std::pair{u"one", 1}, std::pair{u"two", 2}, std::pair{u"ONE", 11}, std::pair{u"three", 3}})
+	{
+		const int32 Index = Map.AddUnindexedPair();
+		*static_cast<FString*>(Map.GetKeyPtr(Index)) = Key;
+		*static_cast<int32*>(Map.GetValuePtr(Index)) = Value;
+	}
+	Map.Rehash(2);
+	EXPECT_EQ(Containers.Scores.Num(), 3);
+	EXPECT_EQ(Containers.Scores.FindRef(u"one"), 1);
+	EXPECT_EQ(Containers.Scores.FindRef(u"three"), 3);
 }
 
 TEST(ScriptContainers, ZeroConstructibleKindsAreZeroBytesByDefault)
