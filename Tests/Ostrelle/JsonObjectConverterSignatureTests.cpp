@@ -10,15 +10,18 @@
 #include "Declaration/ReflectedType.h"
 #include "Diagnostics/OutputDevice.h"
 #include "JsonObjectConverter.h"
+#include "JsonObjectWrapper.h"
 #include "Objects/ObjectFlags.h"
 #include "Objects/ObjectGlobals.h"
 #include "Objects/ObjectInitializer.h"
 #include "Objects/Package.h"
+#include "OstrelleDummyObject.h"
 #include "Properties/EnumProperty.h"
 #include "Properties/MapProperty.h"
 #include "Properties/NumericProperty.h"
 #include "Properties/ScriptContainerHelpers.h"
 #include "Properties/SetProperty.h"
+#include "Registration/CompiledInRegistration.h"
 #include "Types/Class.h"
 #include "Types/Enum.h"
 #include "Types/ScriptStruct.h"
@@ -298,4 +301,29 @@ TEST(JsonObjectConverterSignature, ReflectionServices)
 	EXPECT_TRUE(Object->GetClass()->IsChildOf(StaticClass<USignatureObject>()));
 	EXPECT_EQ(static_cast<USignatureObject*>(Object)->Level, 2);
 	DestroyObject(Object);
+}
+
+// The registration services that a library's load-time code calls, and the construction functions that
+// the library exports for its own package's types.
+TEST(JsonObjectConverterSignature, RegistrationServices)
+{
+	void (*RegisterPackage)(FConstructFunction, const char16_t*, TRegistrationInfo<UPackage>&, const FReloadVersion&) = &RegisterCompiledInInfo;
+	void (*RegisterTypes)(const char16_t*, const FCompiledInClassEntry*, int32, const FCompiledInStructEntry*, int32, const FCompiledInEnumEntry*, int32) =
+		&RegisterCompiledInInfo;
+	UScriptStruct* (*StaticStructOf)(UScriptStruct* (*)(), UObject*, const char16_t*) = &GetStaticStruct;
+	void (*StaticClassBody)(const char16_t*, const char16_t*, UClass*&, void (*)(), uint32, uint32, EClassFlags, uint64, const char16_t*,
+		FClassConstructor, FVTableHelperConstructorCaller, FClassStaticFunctions, UClass* (*)(), UClass* (*)()) = &GetPrivateStaticClassBody;
+	EXPECT_TRUE(RegisterPackage != nullptr && RegisterTypes != nullptr && StaticStructOf != nullptr && StaticClassBody != nullptr);
+
+	UScriptStruct* (*ConstructWrapperStruct)() = &Z_Construct_UScriptStruct_FJsonObjectWrapper;
+	UClass* (*ConstructDummyClass)() = &Z_Construct_UClass_UOstrelleDummyObject;
+	UClass* (*DummyClassBody)() = &Z_Construct_UClass_UOstrelleDummyObject_NoRegister;
+	UScriptStruct* const WrapperStruct = ConstructWrapperStruct();
+	EXPECT_EQ(WrapperStruct, StaticStruct<FJsonObjectWrapper>());
+	EXPECT_EQ(WrapperStruct, FJsonObjectWrapper::StaticStruct());
+	EXPECT_EQ(WrapperStruct->GetPathName(), u"/Script/Ostrelle.JsonObjectWrapper");
+	UClass* const DummyClass = ConstructDummyClass();
+	EXPECT_EQ(DummyClass, StaticClass<UOstrelleDummyObject>());
+	EXPECT_EQ(DummyClass, DummyClassBody());
+	EXPECT_EQ(DummyClass->GetPathName(), u"/Script/Ostrelle.OstrelleDummyObject");
 }
