@@ -9,8 +9,9 @@
 // allocation; adopting an object made with new (`TSharedPtr<T>(new T(...))`) allocates a separate
 // block and deletes the object at the end.
 //
-// Threads: counts are atomic (increments relaxed, decrements acquire-release), so references to one
-// object may be copied and released on any threads; the pointer objects themselves and the object
+// Threads: counts are atomic (increments relaxed, decrements acquire-release; the last reference of any
+// kind is released after an acquire load alone), so references to one object may be copied and
+// released on any threads; the pointer objects themselves and the object
 // they point to are not synchronised. A shared count never rises again from zero: TWeakPtr::Pin fails
 // instead, and copying a dead reference is an assertion.
 //
@@ -34,7 +35,9 @@ template<class T> class TSharedRef;
 template<class T> class TWeakPtr;
 template<class T> class TSharedFromThis;
 
-// The counts of one shared object. Internal to the pointer types.
+// The counts of one shared object. Internal to the pointer types. Both counts live in one 64-bit word,
+// the shared count in its low half and the weak count in its high half, so that one load sees both at
+// the same instant.
 class FSharedControlBlock
 {
 public:
@@ -47,17 +50,17 @@ public:
 
 	void AddSharedReference()
 	{
-		const int32 Previous = SharedCount.fetch_add(1, std::memory_order_relaxed);
-		OSTRELLE_CHECK(Previous > 0);
+		const uint64 Previous = Counts.fetch_add(OneShared, std::memory_order_relaxed);
+		OSTRELLE_CHECK(SharedPart(Previous) > 0);
 	}
 
 	// Adds a shared reference unless the object is already dead.
 	bool TryAddSharedReference()
 	{
-		int32 Count = SharedCount.load(std::memory_order_relaxed);
-		while (Count > 0)
+		uint64 Current = Counts.load(std::memory_order_relaxed);
+		while (SharedPart(Current) > 0)
 		{
-			if (SharedCount.compare_exchange_weak(Count, Count + 1, std::memory_order_relaxed))
+			if (Counts.compare_exchange_weak(Current, Current + OneShared, std::memory_order_relaxed))
 			{
 				return true;
 			}
@@ -67,11 +70,21 @@ public:
 
 	void ReleaseSharedReference()
 	{
-		if (SharedCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+		// The last reference of any kind, seen at one instant: no other thread can make a new one, since
+		// that takes a reference to start from, so the object dies without an atomic decrement. The
+		// acquire load sees what every earlier holder did before its release.
+		if (Counts.load(std::memory_order_acquire) == OneShared + OneWeak)
+		{
+			Counts.store(OneWeak, std::memory_order_relaxed);
+			DestroyObject(this);
+			FMemory::Free(this);
+			return;
+		}
+		if (SharedPart(Counts.fetch_sub(OneShared, std::memory_order_acq_rel)) == 1)
 		{
 			DestroyObject(this);
 			// No weak pointer left, and none can appear without a shared one: skip the decrement.
-			if (WeakCount.load(std::memory_order_acquire) == 1)
+			if (Counts.load(std::memory_order_acquire) == OneWeak)
 			{
 				FMemory::Free(this);
 			}
@@ -82,21 +95,26 @@ public:
 		}
 	}
 
-	void AddWeakReference() { WeakCount.fetch_add(1, std::memory_order_relaxed); }
+	void AddWeakReference() { Counts.fetch_add(OneWeak, std::memory_order_relaxed); }
 
 	void ReleaseWeakReference()
 	{
-		if (WeakCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+		if (WeakPart(Counts.fetch_sub(OneWeak, std::memory_order_acq_rel)) == 1)
 		{
 			FMemory::Free(this);
 		}
 	}
 
-	int32 GetSharedReferenceCount() const { return SharedCount.load(std::memory_order_relaxed); }
+	int32 GetSharedReferenceCount() const { return int32(SharedPart(Counts.load(std::memory_order_relaxed))); }
 
 private:
-	std::atomic<int32> SharedCount{1};
-	std::atomic<int32> WeakCount{1};
+	static constexpr uint64 OneShared = 1;
+	static constexpr uint64 OneWeak = uint64(1) << 32;
+	static uint32 SharedPart(uint64 Value) { return uint32(Value); }
+	static uint32 WeakPart(uint64 Value) { return uint32(Value >> 32); }
+
+	// One shared reference, and the one weak reference that all shared references hold together.
+	std::atomic<uint64> Counts{OneShared + OneWeak};
 	FDestroyObjectFunction DestroyObject;
 };
 
