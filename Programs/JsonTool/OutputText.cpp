@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Memory/Memory.h"
-#include "Utf16Units.h"
+#include "Strings/Char.h"
 
 FUtf8Output::FUtf8Output(std::FILE* InStream, int32 InSpacesPerTab)
 	: Stream(InStream)
@@ -85,7 +85,7 @@ void FUtf8Output::Encode(const char16_t* Text, const char16_t* End)
 	if (PendingHighSurrogate != 0 && Text < End)
 	{
 		MakeRoom(LongestCharacter);
-		if (IsLowSurrogate(*Text))
+		if (FChar::IsLowSurrogate(*Text))
 		{
 			const uint32 CodePoint = 0x10000 + ((uint32(PendingHighSurrogate) - 0xD800) << 10) + (uint32(*Text++) - 0xDC00);
 			char* Out = Buffer + Used;
@@ -139,11 +139,11 @@ void FUtf8Output::Encode(const char16_t* Text, const char16_t* End)
 			*Out++ = char(0xC0 | (Unit >> 6));
 			*Out++ = char(0x80 | (Unit & 0x3F));
 		}
-		else if (IsHighSurrogate(char16_t(Unit)) && Text == End)
+		else if (FChar::IsHighSurrogate(char16_t(Unit)) && Text == End)
 		{
 			PendingHighSurrogate = char16_t(Unit);
 		}
-		else if (IsHighSurrogate(char16_t(Unit)) && IsLowSurrogate(*Text))
+		else if (FChar::IsHighSurrogate(char16_t(Unit)) && FChar::IsLowSurrogate(*Text))
 		{
 			const uint32 CodePoint = 0x10000 + ((Unit - 0xD800) << 10) + (uint32(*Text++) - 0xDC00);
 			*Out++ = char(0xF0 | (CodePoint >> 18));
@@ -151,7 +151,7 @@ void FUtf8Output::Encode(const char16_t* Text, const char16_t* End)
 			*Out++ = char(0x80 | ((CodePoint >> 6) & 0x3F));
 			*Out++ = char(0x80 | (CodePoint & 0x3F));
 		}
-		else if (IsHighSurrogate(char16_t(Unit)) || IsLowSurrogate(char16_t(Unit)))
+		else if (FChar::IsHighSurrogate(char16_t(Unit)) || FChar::IsLowSurrogate(char16_t(Unit)))
 		{
 			Used = int32(Out - Buffer);
 			EncodeEscape(char16_t(Unit));

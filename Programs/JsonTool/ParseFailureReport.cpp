@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Containers/Array.h"
-#include "Utf16Units.h"
+#include "Strings/Char.h"
 
 namespace
 {
@@ -57,13 +57,13 @@ namespace
 		for (int32 Index = Start; Index < End; ++Index)
 		{
 			const char16_t Unit = Text[Index];
-			const bool bPairedHigh = IsHighSurrogate(Unit) && Index + 1 < End && IsLowSurrogate(Text[Index + 1]);
+			const bool bPairedHigh = FChar::IsHighSurrogate(Unit) && Index + 1 < End && FChar::IsLowSurrogate(Text[Index + 1]);
 			if (bPairedHigh)
 			{
 				OutShown.AppendChar(Unit);
 				OutShown.AppendChar(Text[++Index]);
 			}
-			else if (IsHighSurrogate(Unit) || IsLowSurrogate(Unit))
+			else if (FChar::IsHighSurrogate(Unit) || FChar::IsLowSurrogate(Unit))
 			{
 				OutShown.AppendChar(0xFFFD);
 			}
@@ -81,7 +81,7 @@ namespace
 		std::string Line = bCutBefore ? std::string(CutMarkWidth, ' ') : std::string();
 		for (int32 Index = Start; Index < CaretIndex; ++Index)
 		{
-			const bool bSecondHalf = IsLowSurrogate(Text[Index]) && Index > Start && IsHighSurrogate(Text[Index - 1]);
+			const bool bSecondHalf = FChar::IsLowSurrogate(Text[Index]) && Index > Start && FChar::IsHighSurrogate(Text[Index - 1]);
 			if (!bSecondHalf)
 			{
 				Line += Text[Index] == u'\t' ? '\t' : ' ';
