@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <random>
 #include <set>
@@ -208,6 +213,45 @@ TEST(SmallBlockPool, FailedReservationLeavesAnEmptyPool)
 	EXPECT_EQ(Pool.Allocate(16, nullptr), nullptr);
 	EXPECT_FALSE(Pool.Owns(nullptr));
 	EXPECT_EQ(Pool.GetCommittedBytes(), 0u);
+}
+
+// Run in a child process, whose address space is limited to what it already uses plus a few GiB.
+TEST(SmallBlockPool, ReservationTheSystemRefusesShrinksUntilItFits)
+{
+	const pid_t Child = fork();
+	ASSERT_NE(Child, -1);
+	if (Child == 0)
+	{
+		size_t UsedPages = 0;
+		if (FILE* Statm = std::fopen("/proc/self/statm", "r"))
+		{
+			if (std::fscanf(Statm, "%zu", &UsedPages) != 1)
+			{
+				UsedPages = 0;
+			}
+			std::fclose(Statm);
+		}
+		const rlim_t Limit = rlim_t(UsedPages * size_t(sysconf(_SC_PAGESIZE)) + (size_t(6) << 30));
+		const rlimit AddressSpace = {Limit, Limit};
+		if (UsedPages == 0 || setrlimit(RLIMIT_AS, &AddressSpace) != 0)
+		{
+			_exit(2);
+		}
+		FSmallBlockPool Pool(size_t(64) << 30);
+		FSmallBlockCache Cache;
+		void* const Block = Pool.Allocate(16, &Cache);
+		const bool bServed = Block != nullptr && Pool.Owns(Block);
+		if (Block != nullptr)
+		{
+			Pool.Free(Block, &Cache);
+		}
+		Pool.FlushCache(Cache);
+		_exit(bServed ? 0 : 1);
+	}
+	int Status = 0;
+	ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+	ASSERT_TRUE(WIFEXITED(Status));
+	EXPECT_EQ(WEXITSTATUS(Status), 0);
 }
 
 // Threads hand blocks to each other through a shared queue; each frees what it receives into its own

@@ -43,11 +43,18 @@ namespace
 FSmallBlockPool::FSmallBlockPool(size_t ReserveBytes, uint32 InReturnDelayMilliseconds)
 	: ReturnDelayMilliseconds(InReturnDelayMilliseconds)
 {
-	const size_t Pages = ReserveBytes / PageSize;
-	if (Pages == 0)
+	const size_t MinPages = std::min(ReserveBytes, MinReserveBytes) / PageSize;
+	for (size_t Pages = ReserveBytes / PageSize; Pages != 0 && Pages >= MinPages; Pages /= 2)
 	{
-		return;
+		if (TryReserve(Pages))
+		{
+			return;
+		}
 	}
+}
+
+bool FSmallBlockPool::TryReserve(size_t Pages)
+{
 	// The page tables are mapped readable and writable at once: the kernel backs only the parts written.
 	void* ClassTable = MapMemory(Pages, PROT_READ | PROT_WRITE);
 	void* StateTable = MapMemory(Pages * sizeof(FPageState), PROT_READ | PROT_WRITE);
@@ -68,7 +75,7 @@ FSmallBlockPool::FSmallBlockPool(size_t ReserveBytes, uint32 InReturnDelayMillis
 		{
 			munmap(Reserved, Pages * PageSize + CommitStep);
 		}
-		return;
+		return false;
 	}
 	ReservationBase = static_cast<char*>(Reserved);
 	const uintptr_t Aligned = (reinterpret_cast<uintptr_t>(Reserved) + CommitStep - 1) & ~(CommitStep - 1);
@@ -81,6 +88,7 @@ FSmallBlockPool::FSmallBlockPool(size_t ReserveBytes, uint32 InReturnDelayMillis
 	PageClasses = static_cast<uint8*>(ClassTable);
 	PageStates = static_cast<FPageState*>(StateTable);
 	PageCount = Pages;
+	return true;
 }
 
 FSmallBlockPool::~FSmallBlockPool()

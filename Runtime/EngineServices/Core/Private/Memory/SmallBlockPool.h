@@ -140,6 +140,7 @@ public:
 	static constexpr size_t BlockAlignment = 16;
 	static constexpr size_t PageSize = size_t(64) << 10;
 	static constexpr size_t DefaultReserveBytes = size_t(64) << 30;
+	static constexpr size_t MinReserveBytes = size_t(1) << 30;
 	// How long a wholly free page waits for reuse before it goes back to the system: long enough that a
 	// program that builds and drops large documents in a loop keeps its pages, short enough that memory
 	// comes back soon after a large document dies.
@@ -147,8 +148,10 @@ public:
 	static_assert(DefaultReserveBytes / BlockAlignment <= (size_t(1) << 32), "a cache's recent blocks are 32-bit granule numbers");
 	static_assert(MemoryPrivate::LargestClassSize == MaxBlockSize, "the largest class holds the largest block");
 
-	// Reserves ReserveBytes of address space (rounded down to whole pages). If the reservation fails,
-	// the pool holds no pages and every Allocate returns null. Wholly free pages go back to the system
+	// Reserves ReserveBytes of address space (rounded down to whole pages). Where the system refuses
+	// that much (a limit on address space), it tries half as much, down to MinReserveBytes or the
+	// request if that is smaller; if even that fails, the pool holds no pages and every Allocate returns
+	// null. Wholly free pages go back to the system
 	// once they have stayed free for ReturnDelayMilliseconds.
 	explicit FSmallBlockPool(size_t ReserveBytes = DefaultReserveBytes, uint32 ReturnDelayMilliseconds = DefaultReturnDelayMilliseconds);
 	~FSmallBlockPool();
@@ -304,6 +307,9 @@ private:
 	uint32 GetPageIndex(const void* Block) const { return uint32(size_t(static_cast<const char*>(Block) - RegionBase) / PageSize); }
 	char* GetPageStart(uint32 Page) const { return RegionBase + size_t(Page) * PageSize; }
 
+	// Maps the region and its page tables for Pages pages; false, with nothing mapped, when the system
+	// refuses.
+	bool TryReserve(size_t Pages);
 	void* RefillAndAllocate(FSmallBlockCache::FList& List, uint32 ClassIndex);
 	void ReleaseBatch(FSmallBlockCache::FList& List, uint32 ClassIndex);
 	void* AllocateUncached(uint32 ClassIndex);
