@@ -1,6 +1,7 @@
 // Documents nested a million levels deep are read, written in both layouts and released without
 // exhausting the call stack: no part of the library recurses over the nesting.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -108,4 +109,22 @@ TEST(JsonDeepNesting, ReleasingABuiltDocument)
 	EXPECT_EQ(Shared->Type, EJson::Array);
 	EXPECT_EQ(Shared->AsArray().Num(), 1);
 	Shared.Reset();
+}
+
+// A container that a weak pointer watches is not emptied by the walk but dies on its own, with the
+// children it still holds; with a watched container on every level that must not nest either.
+TEST(JsonDeepNesting, ReleasingADocumentWatchedOnEveryLevel)
+{
+	std::vector<TWeakPtr<FJsonValue>> Watchers;
+	Watchers.reserve(Depth);
+	TSharedPtr<FJsonValue> Inner = Array({});
+	for (int32 Level = 0; Level < Depth; ++Level)
+	{
+		Inner = Level % 2 == 0 ? Object({{u"a", Inner}}) : Array({Inner, Number(Level)});
+		Watchers.push_back(Inner);
+	}
+	Inner.Reset();
+	EXPECT_FALSE(Watchers.front().IsValid());
+	EXPECT_FALSE(Watchers.back().IsValid());
+	EXPECT_FALSE(Watchers[Depth / 2].Pin().IsValid());
 }

@@ -277,3 +277,31 @@ TEST(JsonValue, ArraysShareTheirElements)
 	EXPECT_EQ(Second->AsArray()[0], Element);
 	EXPECT_EQ(Element.GetSharedReferenceCount(), 4);
 }
+
+// Releasing a document empties only the containers nobody else can reach; one that a weak pointer
+// watches keeps its children until it dies, so a pin taken meanwhile sees it whole.
+TEST(JsonValue, ReleasingADocumentSparesWhatOthersHoldOrWatch)
+{
+	const FValuePtr Kept = Array({Number(1), String(FString(u"two"))});
+	FValuePtr Watched = Array({Object({{u"x", Number(3)}}), Kept});
+	const TWeakPtr<FJsonValue> WatchedWeak = Watched;
+	const TWeakPtr<FJsonValue> ScalarWeak = Watched->AsArray()[0]->AsObject()->Values.FindRef(FString(u"x"));
+	FValuePtr Document = Object({{u"w", Watched}, {u"k", Kept}});
+	Watched.Reset();
+
+	FValuePtr Pinned = WatchedWeak.Pin();
+	Document.Reset();
+	ASSERT_TRUE(Pinned.IsValid());
+	ASSERT_EQ(Pinned->AsArray().Num(), 2);
+	EXPECT_EQ(Pinned->AsArray()[0]->AsObject()->Values.FindRef(FString(u"x"))->AsNumber(), 3.0);
+	EXPECT_EQ(Pinned->AsArray()[1], Kept);
+	EXPECT_TRUE(ScalarWeak.IsValid());
+
+	Pinned.Reset();
+	EXPECT_FALSE(WatchedWeak.IsValid());
+	EXPECT_FALSE(ScalarWeak.IsValid());
+	EXPECT_FALSE(ScalarWeak.Pin().IsValid());
+	EXPECT_TRUE(Kept.IsSoleReference());
+	EXPECT_EQ(Kept->AsArray().Num(), 2);
+	EXPECT_EQ(Kept->AsArray()[1]->AsString(), FString(u"two"));
+}

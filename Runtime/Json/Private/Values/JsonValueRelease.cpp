@@ -9,8 +9,14 @@ namespace
 {
 	using FPendingValues = TArray<TSharedPtr<FJsonValue>>;
 
-	// Each child is touched once: the last reference to a container moves onto the stack, anything else
-	// (a scalar, or a container someone else still holds) is released right here, while it is in cache.
+	// The pending stack of the walk running on this thread, or null. A container that dies inside a walk
+	// (one that others held until the walk dropped it) hands its children to that stack instead of
+	// starting a walk of its own, so that destructors never nest more than one level deep.
+	constinit thread_local __attribute__((tls_model("initial-exec"))) FPendingValues* GActiveWalk = nullptr;
+
+	// Each child is touched once: a container moves onto the stack, where it is emptied if this is its
+	// only reference of any kind or else just dropped; a scalar is released right here, while it is in
+	// cache. A container with a weak pointer is never emptied: that pointer could be pinned meanwhile.
 	void ReleaseOrTakeOver(TSharedPtr<FJsonValue>& Child, FPendingValues& Pending)
 	{
 		const FJsonValue* Value = Child.Get();
@@ -18,7 +24,7 @@ namespace
 		{
 			return;
 		}
-		if ((Value->Type == EJson::Array || Value->Type == EJson::Object) && Child.IsUnique())
+		if (Value->Type == EJson::Array || Value->Type == EJson::Object)
 		{
 			Pending.Add(std::move(Child));
 		}
@@ -29,40 +35,49 @@ namespace
 	}
 
 	// Values lie scattered over the heap, so releasing them is bound by cache misses: fetching the
-	// values a few slots ahead lets those misses overlap instead of being paid one after the other.
-	constexpr int32 PrefetchDistance = 4;
-
-	template<class RangeType, class ChildOfFunction>
-	void ReleaseOrTakeOverAll(RangeType& Range, ChildOfFunction ChildOf, FPendingValues& Pending)
-	{
-		auto Ahead = Range.begin();
-		const auto End = Range.end();
-		for (int32 Index = 0; Index < PrefetchDistance && Ahead != End; ++Index, ++Ahead)
-		{
-			__builtin_prefetch(ChildOf(*Ahead).Get(), 1);
-		}
-		for (auto& Item : Range)
-		{
-			if (Ahead != End)
-			{
-				__builtin_prefetch(ChildOf(*Ahead).Get(), 1);
-				++Ahead;
-			}
-			ReleaseOrTakeOver(ChildOf(Item), Pending);
-		}
-	}
+	// blocks a few slots ahead lets those misses overlap instead of being paid one after the other.
+	constexpr int32 PrefetchDistance = 6;
 
 	void ReleaseOrTakeOverElements(TArray<TSharedPtr<FJsonValue>>& Elements, FPendingValues& Pending)
 	{
-		ReleaseOrTakeOverAll(Elements, [](TSharedPtr<FJsonValue>& Element) -> TSharedPtr<FJsonValue>& { return Element; }, Pending);
+		TSharedPtr<FJsonValue>* const Children = Elements.GetData();
+		const int32 Count = Elements.Num();
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			if (Index + PrefetchDistance < Count)
+			{
+				__builtin_prefetch(Children[Index + PrefetchDistance].Get(), 1);
+			}
+			ReleaseOrTakeOver(Children[Index], Pending);
+		}
 	}
 
+	// The key of each field is released in the same pass as its value, so that the map's own destructor
+	// finds nothing left to free but its storage.
 	void ReleaseOrTakeOverFields(TMap<FString, TSharedPtr<FJsonValue>>& Fields, FPendingValues& Pending)
 	{
-		ReleaseOrTakeOverAll(Fields, [](auto& Field) -> TSharedPtr<FJsonValue>& { return Field.Value; }, Pending);
+		auto Ahead = Fields.begin();
+		const auto End = Fields.end();
+		for (int32 Index = 0; Index < PrefetchDistance && Ahead != End; ++Index, ++Ahead)
+		{
+			__builtin_prefetch(Ahead->Value.Get(), 1);
+			__builtin_prefetch(Ahead->Key.GetChars(), 1);
+		}
+		for (auto& Field : Fields)
+		{
+			if (Ahead != End)
+			{
+				__builtin_prefetch(Ahead->Value.Get(), 1);
+				__builtin_prefetch(Ahead->Key.GetChars(), 1);
+				++Ahead;
+			}
+			ReleaseOrTakeOver(Field.Value, Pending);
+			FString Released = std::move(Field.Key);
+		}
 	}
 
-	// Empties a container whose last reference this is; its own destructor then finds only empty slots.
+	// Empties a container whose only reference this is; its own destructor then finds nothing to walk.
+	// The children are moved out first, so that their storage dies here too.
 	void TakeOverChildren(FJsonValue& Value, FPendingValues& Pending)
 	{
 		if (Value.Type == EJson::Array)
@@ -70,14 +85,16 @@ namespace
 			TArray<TSharedPtr<FJsonValue>>* Elements = nullptr;
 			if (Value.TryGetArray(Elements))
 			{
-				ReleaseOrTakeOverElements(*Elements, Pending);
+				TArray<TSharedPtr<FJsonValue>> Taken = std::move(*Elements);
+				ReleaseOrTakeOverElements(Taken, Pending);
 			}
 			return;
 		}
 		TSharedPtr<FJsonObject>* Object = nullptr;
-		if (Value.TryGetObject(Object) && Object->Get() != nullptr && Object->IsUnique())
+		if (Value.TryGetObject(Object) && Object->IsSoleReference())
 		{
-			ReleaseOrTakeOverFields((*Object)->Values, Pending);
+			TMap<FString, TSharedPtr<FJsonValue>> Taken = std::move((*Object)->Values);
+			ReleaseOrTakeOverFields(Taken, Pending);
 		}
 	}
 
@@ -86,21 +103,42 @@ namespace
 		while (!Pending.IsEmpty())
 		{
 			TSharedPtr<FJsonValue> Value = Pending.Pop();
-			TakeOverChildren(*Value, Pending);
+			if (Value.IsSoleReference())
+			{
+				TakeOverChildren(*Value, Pending);
+			}
 		}
+	}
+
+	// Runs HandChildren(Pending) on the walk of this thread, or on a new one that it then completes.
+	template<class HandChildrenType>
+	void Release(HandChildrenType HandChildren)
+	{
+		if (GActiveWalk != nullptr)
+		{
+			HandChildren(*GActiveWalk);
+			return;
+		}
+		FPendingValues Pending;
+		GActiveWalk = &Pending;
+		HandChildren(Pending);
+		ReleasePending(Pending);
+		GActiveWalk = nullptr;
 	}
 }
 
 void FJsonValueRelease::ReleaseElements(TArray<TSharedPtr<FJsonValue>>& Elements)
 {
-	FPendingValues Pending;
-	ReleaseOrTakeOverElements(Elements, Pending);
-	ReleasePending(Pending);
+	if (!Elements.IsEmpty())
+	{
+		Release([&Elements](FPendingValues& Pending) { ReleaseOrTakeOverElements(Elements, Pending); });
+	}
 }
 
 void FJsonValueRelease::ReleaseFields(TMap<FString, TSharedPtr<FJsonValue>>& Fields)
 {
-	FPendingValues Pending;
-	ReleaseOrTakeOverFields(Fields, Pending);
-	ReleasePending(Pending);
+	if (!Fields.IsEmpty())
+	{
+		Release([&Fields](FPendingValues& Pending) { ReleaseOrTakeOverFields(Fields, Pending); });
+	}
 }

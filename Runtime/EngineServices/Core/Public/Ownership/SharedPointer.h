@@ -107,6 +107,11 @@ public:
 
 	int32 GetSharedReferenceCount() const { return int32(SharedPart(Counts.load(std::memory_order_relaxed))); }
 
+	// True when the caller's shared reference is the only reference of either kind. Then no other thread
+	// can reach the object, or make a new reference to it, until the caller hands its own on; the acquire
+	// load sees everything earlier holders did before they let go.
+	bool IsSoleReference() const { return Counts.load(std::memory_order_acquire) == OneShared + OneWeak; }
+
 private:
 	static constexpr uint64 OneShared = 1;
 	static constexpr uint64 OneWeak = uint64(1) << 32;
@@ -129,9 +134,11 @@ namespace SharedPointerInternal
 		{
 		}
 
+		// The object was made here as a T, so its destructor is called as T's without the virtual
+		// dispatch, and inlined where it is visible.
 		static void DestroyInline(FSharedControlBlock* Block)
 		{
-			reinterpret_cast<T*>(static_cast<TInlineBlock*>(Block)->Storage)->~T();
+			reinterpret_cast<T*>(static_cast<TInlineBlock*>(Block)->Storage)->T::~T();
 		}
 
 		alignas(T) unsigned char Storage[sizeof(T)];
@@ -385,6 +392,10 @@ public:
 	// copy or release references.
 	using FHolder::GetSharedReferenceCount;
 	bool IsUnique() const { return GetSharedReferenceCount() == 1; }
+	// True when this pointer is the only reference to its object, shared or weak: no other pointer, on
+	// any thread, can see the object or make a new reference to it. Unlike IsUnique, it is not a hint:
+	// it stays true until this pointer is copied. False for an empty pointer.
+	bool IsSoleReference() const { return this->Block != nullptr && this->Block->IsSoleReference(); }
 
 	void Swap(TSharedPtr& Other) noexcept { FHolder::Swap(Other); }
 
