@@ -7,6 +7,7 @@
 #include <pthread.h>
 
 #include "Diagnostics/Assertion.h"
+#include "Memory/LargeBlockCache.h"
 #include "Memory/SmallBlockPool.h"
 
 // AddressSanitizer tracks only the blocks it hands out itself, so its builds bypass the pool.
@@ -87,6 +88,15 @@ namespace
 		return *Pool;
 	}
 
+	// Never destroyed, like the pool: large blocks are freed during static destruction too.
+	FLargeBlockCache& GetLargeBlockCache()
+	{
+		alignas(FLargeBlockCache) static unsigned char Storage[sizeof(FLargeBlockCache)];
+		static FLargeBlockCache* const Cache =
+			new (Storage) FLargeBlockCache(FLargeBlockCache::DefaultMaxKeptBytes, FSmallBlockPool::DefaultReturnDelayMilliseconds);
+		return *Cache;
+	}
+
 	// Destroyed: the thread's cache went back to the pool at thread exit; calls made after that (from
 	// later thread-local or static destructors) go to the pool directly.
 	enum class EThreadCacheState : uint8
@@ -143,10 +153,19 @@ namespace
 	[[gnu::noinline]] void* AllocateSlow(size_t Count, uint32 Alignment)
 	{
 #if OSTRELLE_MEMORY_USES_POOL
+		FLargeBlockCache& LargeBlocks = GetLargeBlockCache();
+		LargeBlocks.ReturnIfDue();
 		if (IsPoolRequest(Count, Alignment))
 		{
 			// A full pool returns null: the C library serves the rest.
 			if (void* Block = GetProcessPool().Allocate(Count, GetThreadCache(), Alignment))
+			{
+				return Block;
+			}
+		}
+		if (Alignment <= FMemory::DefaultAlignment)
+		{
+			if (void* Block = LargeBlocks.TryTake(Count))
 			{
 				return Block;
 			}
@@ -164,6 +183,10 @@ namespace
 		if (Pool.Owns(Original))
 		{
 			Pool.Free(Original, GetThreadCache());
+			return;
+		}
+		if (GetLargeBlockCache().TryKeep(Original, malloc_usable_size(Original)))
+		{
 			return;
 		}
 #endif
@@ -266,5 +289,6 @@ void FMemory::Trim()
 		Pool.FlushCache(GThreadCacheSlot.Cache);
 	}
 	Pool.ReturnFreePages();
+	GetLargeBlockCache().ReturnAll();
 #endif
 }

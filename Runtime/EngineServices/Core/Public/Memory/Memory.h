@@ -2,8 +2,9 @@
 // operator new and delete, goes through it. Thread-safe. Exhaustion is fatal: no call returns null.
 // Blocks of up to 512 bytes with an alignment of at most 16 come from a size-class pool that keeps freed
 // memory for reuse and gives a wholly free 64 KiB page back to the system once it has stayed free for a
-// second (or at once, on Trim); the rest comes from the C library. Builds with AddressSanitizer send
-// everything to the C library, so that the sanitizer sees every block.
+// second (or at once, on Trim); the rest comes from the C library, and freed blocks of 128 KiB and more
+// (up to 64 MiB of them) are kept for reuse until none has been freed for a second (or until Trim).
+// Builds with AddressSanitizer send everything to the C library, so that the sanitizer sees every block.
 #pragma once
 
 #include <cstring>
@@ -55,8 +56,8 @@ struct OSTRELLE_CORE_EXPORT FMemory
 	static FMemoryPoolStats GetPoolStats();
 
 	// Hands the calling thread's cached pool blocks back to the pool, then gives every wholly free page
-	// back to the system without waiting for its delay. Blocks cached by other threads keep their pages.
-	// Nothing to do when the pool is not in use.
+	// and every kept large block back to the system without waiting for their delay. Blocks cached by
+	// other threads keep their pages. Nothing to do when the pool is not in use.
 	static void Trim();
 
 	static void* Memcpy(void* Destination, const void* Source, size_t Count) { return std::memcpy(Destination, Source, Count); }

@@ -1,0 +1,140 @@
+#include "../../../Runtime/EngineServices/Core/Private/Memory/LargeBlockCache.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "Memory/Memory.h"
+
+// The cache is driven directly with blocks of the C library, so these tests cover it in every build.
+namespace
+{
+	constexpr size_t Min = FLargeBlockCache::MinBlockBytes;
+	constexpr uint32 LongDelay = 60000;
+
+	void* NewBlock(size_t Bytes)
+	{
+		return std::malloc(Bytes);
+	}
+}
+
+TEST(LargeBlockCache, TakesTheSmallestKeptBlockThatHoldsTheRequest)
+{
+	FLargeBlockCache Cache(size_t(64) << 20, LongDelay);
+	void* Large = NewBlock(4 * Min);
+	void* Medium = NewBlock(2 * Min);
+	void* Exact = NewBlock(Min);
+	ASSERT_TRUE(Cache.TryKeep(Large, 4 * Min));
+	ASSERT_TRUE(Cache.TryKeep(Medium, 2 * Min));
+	ASSERT_TRUE(Cache.TryKeep(Exact, Min));
+	EXPECT_EQ(Cache.GetKeptBytes(), 7 * Min);
+	EXPECT_EQ(Cache.TryTake(Min), Exact);
+	EXPECT_EQ(Cache.TryTake(Min + 1), Medium);
+	EXPECT_EQ(Cache.GetKeptBytes(), 4 * Min);
+	EXPECT_EQ(Cache.TryTake(4 * Min + 1), nullptr);
+	EXPECT_EQ(Cache.TryTake(4 * Min), Large);
+	EXPECT_EQ(Cache.GetKeptBytes(), 0u);
+	std::free(Large);
+	std::free(Medium);
+	std::free(Exact);
+}
+
+TEST(LargeBlockCache, ARequestNeverTakesABlockOfTwiceItsSize)
+{
+	FLargeBlockCache Cache(size_t(64) << 20, LongDelay);
+	void* Block = NewBlock(4 * Min);
+	ASSERT_TRUE(Cache.TryKeep(Block, 4 * Min));
+	EXPECT_EQ(Cache.TryTake(2 * Min), nullptr);
+	EXPECT_EQ(Cache.TryTake(2 * Min + 1), Block);
+	std::free(Block);
+}
+
+TEST(LargeBlockCache, SmallBlocksAndBlocksPastTheLimitAreNotKept)
+{
+	FLargeBlockCache Cache(8 * Min, LongDelay);
+	void* Small = NewBlock(Min - 1);
+	void* Huge = NewBlock(8 * Min + 1);
+	EXPECT_FALSE(Cache.TryKeep(Small, Min - 1));
+	EXPECT_FALSE(Cache.TryKeep(Huge, 8 * Min + 1));
+	EXPECT_EQ(Cache.GetKeptBytes(), 0u);
+	EXPECT_EQ(Cache.TryTake(Min - 1), nullptr);
+	std::free(Small);
+	std::free(Huge);
+}
+
+TEST(LargeBlockCache, KeepingPastTheLimitGivesTheOldestBack)
+{
+	FLargeBlockCache Cache(4 * Min, LongDelay);
+	void* First = NewBlock(2 * Min);
+	void* Second = NewBlock(Min);
+	void* Third = NewBlock(2 * Min);
+	ASSERT_TRUE(Cache.TryKeep(First, 2 * Min));
+	ASSERT_TRUE(Cache.TryKeep(Second, Min));
+	ASSERT_TRUE(Cache.TryKeep(Third, 2 * Min));
+	// First was freed to make room; the two later ones stay.
+	EXPECT_EQ(Cache.GetKeptBytes(), 3 * Min);
+	EXPECT_EQ(Cache.TryTake(2 * Min), Third);
+	EXPECT_EQ(Cache.TryTake(Min), Second);
+	EXPECT_EQ(Cache.TryTake(Min), nullptr);
+	std::free(Second);
+	std::free(Third);
+}
+
+TEST(LargeBlockCache, KeepingWithEverySlotTakenGivesTheOldestBack)
+{
+	FLargeBlockCache Cache(size_t(64) << 20, LongDelay);
+	std::vector<void*> Blocks;
+	for (uint32 Index = 0; Index <= FLargeBlockCache::SlotCount; ++Index)
+	{
+		Blocks.push_back(NewBlock(Min));
+		ASSERT_TRUE(Cache.TryKeep(Blocks.back(), Min));
+	}
+	EXPECT_EQ(Cache.GetKeptBytes(), FLargeBlockCache::SlotCount * Min);
+	// Equal sizes: the first kept one that fits comes out first, so the newest ones are all still there.
+	for (uint32 Index = 1; Index <= FLargeBlockCache::SlotCount; ++Index)
+	{
+		EXPECT_EQ(Cache.TryTake(Min), Blocks[Index]);
+		std::free(Blocks[Index]);
+	}
+	EXPECT_EQ(Cache.TryTake(Min), nullptr);
+}
+
+TEST(LargeBlockCache, BlocksGoBackOnceTheDelayHasPassed)
+{
+	FLargeBlockCache Waiting(size_t(64) << 20, LongDelay);
+	ASSERT_TRUE(Waiting.TryKeep(NewBlock(Min), Min));
+	Waiting.ReturnIfDue();
+	EXPECT_EQ(Waiting.GetKeptBytes(), Min);
+	Waiting.ReturnAll();
+	EXPECT_EQ(Waiting.GetKeptBytes(), 0u);
+
+	FLargeBlockCache Due(size_t(64) << 20, 20);
+	ASSERT_TRUE(Due.TryKeep(NewBlock(Min), Min));
+	std::this_thread::sleep_for(std::chrono::milliseconds(50));
+	Due.ReturnIfDue();
+	EXPECT_EQ(Due.GetKeptBytes(), 0u);
+	EXPECT_EQ(Due.TryTake(Min), nullptr);
+}
+
+TEST(LargeBlockCache, FMemoryHandsAFreedLargeBlockOutAgain)
+{
+#if defined(__SANITIZE_ADDRESS__)
+	GTEST_SKIP() << "sanitizer builds hand every block to the C library";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+	GTEST_SKIP() << "sanitizer builds hand every block to the C library";
+#endif
+#endif
+	constexpr size_t Bytes = size_t(3) << 20;
+	FMemory::Trim();
+	void* First = FMemory::Malloc(Bytes);
+	static_cast<char*>(First)[Bytes - 1] = 1;
+	FMemory::Free(First);
+	void* Second = FMemory::Malloc(Bytes);
+	EXPECT_EQ(Second, First);
+	FMemory::Free(Second);
+	FMemory::Trim();
+}
