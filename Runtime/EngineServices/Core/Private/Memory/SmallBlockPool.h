@@ -13,7 +13,8 @@
 //   size is a multiple of 16, to 8 in the others (24 and 40 bytes), which serve only requests for an
 //   alignment of 8 or less. A page's blocks are cut in address order as they are first needed.
 // - Free blocks: a free block's first word links to the next free block of its list; a block in a
-//   cache's list uses its second word for a prefetch hint. Every class is 16 bytes or more.
+//   a cache's list is fetched while its predecessor is in use: taking a block starts loading the next
+//   one. Every class is 16 bytes or more.
 // - Pool side, per class under its own mutex: each page keeps its own list of the free blocks given
 //   back to the pool and counts them; the pages that have free or uncut blocks form the class's
 //   available list. A cache whose list runs dry takes the whole free list of an available page (or of
@@ -48,8 +49,6 @@
 struct FSmallBlockCache
 {
 	static constexpr uint32 ClassCount = 18;
-	// How far down its list a block's fetch hint points.
-	static constexpr uint32 HintDistance = 8;
 
 	// Count is a lower bound of the list's length, at most one batch below it: blocks that a refill
 	// brings are not counted, so that a refill need not walk its chain. It never goes below zero.
@@ -57,12 +56,6 @@ struct FSmallBlockCache
 	{
 		void* Head = nullptr;
 		uint32 Count = 0;
-		uint32 Pushes = 0;
-		// The blocks of the last HintDistance pushes, oldest first from Pushes on, as 16-byte granules
-		// from the start of the pool's region (which is below 64 GiB): the block pushed that many pushes
-		// before another lies that many places below it, unless blocks were taken in between. A block
-		// aligned to 8 only is recorded 8 bytes low, still on its first cache line.
-		uint32 Recent[HintDistance] = {};
 	};
 	FList Lists[ClassCount];
 };
@@ -145,7 +138,6 @@ public:
 	// program that builds and drops large documents in a loop keeps its pages, short enough that memory
 	// comes back soon after a large document dies.
 	static constexpr uint32 DefaultReturnDelayMilliseconds = 1000;
-	static_assert(DefaultReserveBytes / BlockAlignment <= (size_t(1) << 32), "a cache's recent blocks are 32-bit granule numbers");
 	static_assert(MemoryPrivate::LargestClassSize == MaxBlockSize, "the largest class holds the largest block");
 
 	// Reserves ReserveBytes of address space (rounded down to whole pages). Where the system refuses
@@ -205,9 +197,9 @@ public:
 		}
 		List.Head = NextInChain(Block);
 		List.Count -= List.Count != 0;
-		// Freed blocks lie scattered after a few rounds of building and freeing: fetching the one a few
-		// places further down now hides its cache miss behind that many calls of the caller's work.
-		__builtin_prefetch(FetchHint(Block), 1);
+		// Freed blocks lie scattered after a few rounds of building and freeing: fetching the next one
+		// now hides its cache miss behind the caller's work with this one.
+		__builtin_prefetch(List.Head, 1);
 		return Block;
 	}
 
@@ -219,9 +211,6 @@ public:
 		{
 			FSmallBlockCache::FList& List = Cache->Lists[ClassIndex];
 			NextInChain(Block) = List.Head;
-			uint32& Oldest = List.Recent[List.Pushes++ % FSmallBlockCache::HintDistance];
-			FetchHint(Block) = RegionBase + size_t(Oldest) * BlockAlignment;
-			Oldest = uint32(size_t(static_cast<char*>(Block) - RegionBase) / BlockAlignment);
 			List.Head = Block;
 			if (++List.Count >= MemoryPrivate::ReleaseCounts.Counts[ClassIndex])
 			{
@@ -296,9 +285,6 @@ private:
 	};
 
 	static void*& NextInChain(void* Block) { return *static_cast<void**>(Block); }
-	// A block in a cache's list uses its second word for the block HintDistance places further down, to
-	// fetch it ahead. It is only a hint, never followed: a block taken from the pool holds a stale one.
-	static void*& FetchHint(void* Block) { return static_cast<void**>(Block)[1]; }
 
 	uint32 GetBlockClass(const void* Block) const
 	{
