@@ -559,3 +559,93 @@ TEST(JsonWriter, EscapesAtEveryPosition)
 		}
 	}
 }
+
+// Members are laid out in place in one piece up to a text length of 4096 characters, and piece by piece
+// beyond it or where a name needs an escape; both ways must give the same text, also where the piece
+// would not fit in what is left of the current block.
+TEST(JsonWriter, MembersOfEveryLengthAndEscapeAcrossBlockEnds)
+{
+	auto Quoted = [](const FString& Text)
+	{
+		FString Result(u"\"");
+		Result.Append(Text.Replace(u"\\", u"\\\\").Replace(u"\"", u"\\\"").Replace(u"\n", u"\\n"));
+		Result.Append(u"\"");
+		return Result;
+	};
+	auto TextOf = [](int32 Length, int32 Seed)
+	{
+		FString Text;
+		for (int32 Index = 0; Index < Length; ++Index)
+		{
+			Text.AppendChar(char16_t(u'a' + (Index + Seed) % 26));
+		}
+		return Text;
+	};
+	std::vector<int32> Lengths;
+	for (int32 Length = 0; Length <= 40; ++Length)
+	{
+		Lengths.push_back(Length);
+	}
+	for (const int32 Length : {1023, 1024, 1025, 4095, 4096, 4097, 5000})
+	{
+		Lengths.push_back(Length);
+	}
+	FString Pretty;
+	FString Condensed;
+	TSharedRef<FPrettyWriter> PrettyWriter = FPrettyWriter::Open(&Pretty);
+	TSharedRef<FCondensedWriter> CondensedWriter = FCondensedWriter::Open(&Condensed);
+	FString ExpectedPretty(u"{");
+	FString ExpectedCondensed(u"{");
+	PrettyWriter->BeginObject();
+	CondensedWriter->BeginObject();
+	int32 Member = 0;
+	for (int32 Round = 0; Round < 3; ++Round)
+	{
+		for (const int32 Length : Lengths)
+		{
+			// No escape, then an escape at the start, in the middle and at the end of the name and the text.
+			for (int32 EscapeAt = -1; EscapeAt < 3 && (EscapeAt < 0 || Length > 0); ++EscapeAt)
+			{
+				FString Name = TextOf(Length, Member);
+				FString Value = TextOf(Length, Member + 7);
+				if (EscapeAt >= 0)
+				{
+					const int32 Position = EscapeAt == 0 ? 0 : EscapeAt == 1 ? Length / 2 : Length - 1;
+					const char16_t Specials[] = {u'"', u'\\', u'\n'};
+					Name[Position] = Specials[(Member + EscapeAt) % 3];
+					Value[Position] = Specials[(Member + EscapeAt + 1) % 3];
+				}
+				const FString Raw = TextOf(Length % 50 + 1, 0).Replace(u"a", u"1");
+				PrettyWriter->PutString(Name, Value);
+				PrettyWriter->PutRawJson(Name, Raw);
+				PrettyWriter->PutNumber(Name, Length);
+				CondensedWriter->PutString(Name, Value);
+				CondensedWriter->PutRawJson(Name, Raw);
+				CondensedWriter->PutNumber(Name, Length);
+				const FString Number = FString::Printf(u"%d", Length);
+				for (const FString* Text : std::initializer_list<const FString*>{&Value, &Raw, &Number})
+				{
+					const bool bFirst = Member == 0 && Text == &Value;
+					const FString Written = Text == &Value ? Quoted(Value) : *Text;
+					ExpectedPretty.Append(bFirst ? u"\n\t" : u",\n\t");
+					ExpectedPretty.Append(Quoted(Name));
+					ExpectedPretty.Append(u": ");
+					ExpectedPretty.Append(Written);
+					ExpectedCondensed.Append(bFirst ? u"" : u",");
+					ExpectedCondensed.Append(Quoted(Name));
+					ExpectedCondensed.Append(u":");
+					ExpectedCondensed.Append(Written);
+				}
+				++Member;
+			}
+		}
+	}
+	PrettyWriter->EndObject();
+	CondensedWriter->EndObject();
+	ExpectedPretty.Append(u"\n}");
+	ExpectedCondensed.Append(u"}");
+	EXPECT_TRUE(PrettyWriter->Close());
+	EXPECT_TRUE(CondensedWriter->Close());
+	EXPECT_EQ(Pretty, ExpectedPretty);
+	EXPECT_EQ(Condensed, ExpectedCondensed);
+}

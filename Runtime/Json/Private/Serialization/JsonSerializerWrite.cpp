@@ -12,14 +12,25 @@
 namespace
 {
 	using FFieldSet = std::remove_cvref_t<decltype(std::declval<const FJsonObject&>().Values.GetPairs())>;
+	using FField = std::remove_cvref_t<decltype(*std::declval<const FFieldSet&>().begin())>;
 
-	// An array or object whose opening has been written, and where its walk stands: the next element
-	// index, or the next field slot. It is closed when the walk has passed its last child.
+	// An array or object whose opening has been written, and where its walk stands: the next element,
+	// or the next field. It is closed when the walk has passed its last child.
 	struct FOpenContainer
 	{
-		const TArray<TSharedPtr<FJsonValue>>* Elements;
+		const TSharedPtr<FJsonValue>* NextElement;
+		const TSharedPtr<FJsonValue>* EndElement;
 		const FFieldSet* Fields;
-		int32 Next;
+		int32 NextSlot;
+	};
+
+	// What writing one value did: wrote it whole, wrote the opening of a container (whose children come
+	// next), or could not write it.
+	enum class EWriteStep : uint8
+	{
+		Written,
+		Opened,
+		Failed,
 	};
 
 	// Values live in blocks of their own, wherever the allocator put them, and the walk would wait for
@@ -134,11 +145,11 @@ bool FJsonSerializer::WriteObject(const TSharedRef<FJsonObject>& Object, TJsonWr
 	return WriteElements(MakeShared<FElement>(FString(), Root, false), Writer, bClose);
 }
 
-// Design note. The walk keeps a stack of the open containers. Each step writes the next child of the
-// innermost one: a scalar at once, an array or object by writing its opening and pushing it; a container
-// whose children are all written is closed and popped. So array entries come out by index and members
-// in the object's field order, each subtree before its next sibling, and every container is opened once
-// and closed once.
+// Design note. The walk keeps a stack of the open containers. Each step writes the children of the
+// innermost one in order: scalars at once, until a child is an array or object, whose opening is written
+// and which is pushed; a container whose children are all written is closed and popped. So array entries
+// come out by index and members in the object's field order, each subtree before its next sibling, and
+// every container is opened once and closed once.
 template<class PrintPolicy>
 bool FJsonSerializer::WriteElements(const TSharedRef<FElement>& Start, TJsonWriter<char16_t, PrintPolicy>& Writer, bool bClose)
 {
@@ -157,27 +168,27 @@ bool FJsonSerializer::WriteElements(const TSharedRef<FElement>& Start, TJsonWrit
 		PrefetchFieldsOf(ChildAt(FieldsPrefetchDistance));
 	};
 
-	// Writes one value, named when Name is set; false, with the reason, for a value it cannot express.
-	auto WriteValue = [&](const FJsonValue* Value, const FString* Name)
+	// Writes one value, named when Name is set; an array or object is opened into Opened.
+	auto WriteValue = [&](const FJsonValue* Value, const FString* Name, FOpenContainer& Opened) __attribute__((always_inline))
 	{
 		if (Value == nullptr)
 		{
 			FailureReason = u"the value is missing";
-			return false;
+			return EWriteStep::Failed;
 		}
 		switch (Value->Type)
 		{
 		case EJson::None:
 			FailureReason = u"its type is None";
-			return false;
+			return EWriteStep::Failed;
 		case EJson::Null:
 			Name != nullptr ? Writer.PutNull(*Name) : Writer.PutNull();
-			return true;
+			return EWriteStep::Written;
 		case EJson::String:
 		{
 			const FString& Text = GetValueText(*Value, Scratch);
 			Name != nullptr ? Writer.PutString(*Name, Text) : Writer.PutString(Text);
-			return true;
+			return EWriteStep::Written;
 		}
 		case EJson::Number:
 		{
@@ -192,83 +203,104 @@ bool FJsonSerializer::WriteElements(const TSharedRef<FElement>& Start, TJsonWrit
 				const double Number = OwnNumber != nullptr ? *OwnNumber : Value->AsNumber();
 				Name != nullptr ? Writer.PutNumber(*Name, Number) : Writer.PutNumber(Number);
 			}
-			return true;
+			return EWriteStep::Written;
 		}
 		case EJson::Boolean:
 		{
 			const bool* OwnBool = FindOwnBool(*Value);
 			const bool bValue = OwnBool != nullptr ? *OwnBool : Value->AsBool();
 			Name != nullptr ? Writer.PutBool(*Name, bValue) : Writer.PutBool(bValue);
-			return true;
+			return EWriteStep::Written;
 		}
 		case EJson::Array:
+		{
+			const TArray<TSharedPtr<FJsonValue>>& Elements = GetValueElements(*Value);
 			Name != nullptr ? Writer.BeginArray(*Name) : Writer.BeginArray();
-			Open.Add(FOpenContainer{&GetValueElements(*Value), nullptr, 0});
-			return true;
+			Opened = FOpenContainer{Elements.GetData(), Elements.GetData() + Elements.Num(), nullptr, 0};
+			return EWriteStep::Opened;
+		}
 		case EJson::Object:
 		{
 			const TSharedPtr<FJsonObject>& Object = GetValueObject(*Value);
 			if (!Object.IsValid())
 			{
 				FailureReason = u"the object value holds no object";
-				return false;
+				return EWriteStep::Failed;
 			}
 			Name != nullptr ? Writer.BeginObject(*Name) : Writer.BeginObject();
-			Open.Add(FOpenContainer{nullptr, &Object->Values.GetPairs(), 0});
-			return true;
+			Opened = FOpenContainer{nullptr, nullptr, &Object->Values.GetPairs(), 0};
+			return EWriteStep::Opened;
 		}
 		default:
 			OSTRELLE_LOG(LogJson, Fatal, u"Could not print Json Value, unrecognized type.");
 		}
 	};
 
+	FOpenContainer Opened{};
 	const FJsonValue* StartValue = Start->Value.Get();
 	const bool bStartIsContainer = StartValue != nullptr && (StartValue->Type == EJson::Array || StartValue->Type == EJson::Object);
-	bool bWritten = true;
+	EWriteStep Step = EWriteStep::Written;
 	if (bStartIsContainer && Start->bOpened)
 	{
 		StartValue->Type == EJson::Array ? Writer.EndArray() : Writer.EndObject();
 	}
 	else
 	{
-		bWritten = WriteValue(StartValue, Start->bIsMember ? &Start->Name : nullptr);
-		Start->bOpened = bWritten && bStartIsContainer;
+		Step = WriteValue(StartValue, Start->bIsMember ? &Start->Name : nullptr, Opened);
+		Start->bOpened = Step == EWriteStep::Opened;
 	}
-	while (bWritten && !Open.IsEmpty())
+	while (Step != EWriteStep::Failed)
 	{
-		FOpenContainer& Innermost = Open.Last();
-		if (Innermost.Elements != nullptr)
+		if (Step == EWriteStep::Opened)
 		{
-			if (Innermost.Next == Innermost.Elements->Num())
+			Open.Add(Opened);
+		}
+		else if (Open.IsEmpty())
+		{
+			break;
+		}
+		FOpenContainer& Innermost = Open.Last();
+		Step = EWriteStep::Written;
+		if (Innermost.Fields == nullptr)
+		{
+			const TSharedPtr<FJsonValue>* Next = Innermost.NextElement;
+			const TSharedPtr<FJsonValue>* const End = Innermost.EndElement;
+			while (Next != End && Step == EWriteStep::Written)
+			{
+				PrefetchAhead([Next, End](int32 Distance) { return End - Next > Distance ? Next[Distance].Get() : nullptr; });
+				Step = WriteValue((Next++)->Get(), nullptr, Opened);
+			}
+			Innermost.NextElement = Next;
+			if (Step == EWriteStep::Written)
 			{
 				Writer.EndArray();
 				Open.Pop();
-				continue;
 			}
-			const TSharedPtr<FJsonValue>* Entries = Innermost.Elements->GetData();
-			const int32 Count = Innermost.Elements->Num();
-			const int32 Next = Innermost.Next;
-			PrefetchAhead([&](int32 Distance) { return Next + Distance < Count ? Entries[Next + Distance].Get() : nullptr; });
-			bWritten = WriteValue(Entries[Innermost.Next++].Get(), nullptr);
 			continue;
 		}
 		const FFieldSet& Fields = *Innermost.Fields;
-		const int32 Slot = Fields.FindNextAllocatedIndex(Innermost.Next);
-		if (Slot == Fields.GetMaxIndex())
+		FFieldSet::TConstIterator Field(Fields, Innermost.NextSlot);
+		while (Field && Step == EWriteStep::Written)
+		{
+			const int32 Slot = Field.GetIndex();
+			PrefetchAhead([&Fields, Slot](int32 Distance)
+				{ return Fields.IsValidIndex(Slot + Distance) ? Fields.GetAt(Slot + Distance).Value.Get() : nullptr; });
+			if (Fields.IsValidIndex(Slot + ValuePrefetchDistance))
+			{
+				Prefetch(Fields.GetAt(Slot + ValuePrefetchDistance).Key.GetChars());
+			}
+			const FField& Current = *Field;
+			++Field;
+			Step = WriteValue(Current.Value.Get(), &Current.Key, Opened);
+		}
+		Innermost.NextSlot = Field.GetIndex();
+		if (Step == EWriteStep::Written)
 		{
 			Writer.EndObject();
 			Open.Pop();
-			continue;
 		}
-		Innermost.Next = Slot + 1;
-		PrefetchAhead([&](int32 Distance) { return Fields.IsValidIndex(Slot + Distance) ? Fields.GetAt(Slot + Distance).Value.Get() : nullptr; });
-		if (Fields.IsValidIndex(Slot + ValuePrefetchDistance))
-		{
-			Prefetch(Fields.GetAt(Slot + ValuePrefetchDistance).Key.GetChars());
-		}
-		const auto& Field = Fields.GetAt(Slot);
-		bWritten = WriteValue(Field.Value.Get(), &Field.Key);
 	}
+	const bool bWritten = Step != EWriteStep::Failed;
 	if (!bWritten)
 	{
 		// The write ends at the value it cannot express: what came before stays, nothing follows it.

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cmath>
+#include <concepts>
 #include <type_traits>
 
 #include "Containers/Array.h"
@@ -36,23 +37,12 @@ struct OSTRELLE_JSON_EXPORT FJsonWriterFormat
 	}
 
 	// The number of characters before the first one that needs an escape (Length when none does).
-	// Texts are checked sixteen characters at a time, and the last sixteen or fewer whole, as two pieces
-	// of fixed length that may overlap (the first and the last eight, or four): so a short text, as most
-	// names and words are, needs no loop, and GCC turns each check into a few vector instructions. Only
-	// a piece that holds an escape is looked at one character at a time.
 	static int32 FindEscape(const char16_t* Text, int32 Length)
 	{
 		int32 Index = 0;
-		while (Length - Index > 16 && !AnyNeedsEscape<8>(Text + Index, Text + Index + 8))
+		while (Length - Index >= LaneCount && !AnyNeedsEscape(LoadLanes(Text + Index)))
 		{
-			Index += 16;
-		}
-		const char16_t* Rest = Text + Index;
-		const int32 RestLength = Length - Index;
-		if ((RestLength >= 8 && RestLength <= 16 && !AnyNeedsEscape<8>(Rest, Rest + RestLength - 8))
-			|| (RestLength >= 4 && RestLength < 8 && !AnyNeedsEscape<4>(Rest, Rest + RestLength - 4)))
-		{
-			return Length;
+			Index += LaneCount;
 		}
 		return FindEscapeInRest(Text, Index, Length);
 	}
@@ -60,6 +50,52 @@ struct OSTRELLE_JSON_EXPORT FJsonWriterFormat
 	static int32 FindEscape(const char* Text, int32 Length)
 	{
 		return FindEscapeInRest(Text, 0, Length);
+	}
+
+	// Copies Text to Out up to its first character that needs an escape and returns how many characters
+	// precede it (Length when none does). Out has room for Length characters; past the returned count it
+	// may hold more of Text, which the caller writes over. Texts are taken eight characters at a time, the
+	// last eight (or the first and the last four) of a text as a piece that may overlap the one before, so
+	// that a short text, as most names and words are, needs no loop and nothing is read or written past
+	// either end.
+	static int32 CopyUntilEscape(char16_t* Out, const char16_t* Text, int32 Length)
+	{
+		int32 Index = 0;
+		for (; Length - Index >= LaneCount; Index += LaneCount)
+		{
+			const FLanes Units = LoadLanes(Text + Index);
+			StoreLanes(Out + Index, Units);
+			if (AnyNeedsEscape(Units))
+			{
+				return FindEscapeInRest(Text, Index, Length);
+			}
+		}
+		if (Index == Length)
+		{
+			return Length;
+		}
+		constexpr int32 HalfCount = LaneCount / 2;
+		if (Length >= LaneCount)
+		{
+			const FLanes Units = LoadLanes(Text + Length - LaneCount);
+			StoreLanes(Out + Length - LaneCount, Units);
+			return AnyNeedsEscape(Units) ? FindEscapeInRest(Text, Index, Length) : Length;
+		}
+		if (Length >= HalfCount)
+		{
+			// The first and the last four characters, which overlap when there are fewer than eight.
+			char16_t Pieces[LaneCount];
+			FMemory::Memcpy(Pieces, Text, sizeof(char16_t) * HalfCount);
+			FMemory::Memcpy(Pieces + HalfCount, Text + Length - HalfCount, sizeof(char16_t) * HalfCount);
+			FMemory::Memcpy(Out, Pieces, sizeof(char16_t) * HalfCount);
+			FMemory::Memcpy(Out + Length - HalfCount, Pieces + HalfCount, sizeof(char16_t) * HalfCount);
+			return AnyNeedsEscape(LoadLanes(Pieces)) ? FindEscapeInRest(Text, 0, Length) : Length;
+		}
+		for (; Index < Length && !NeedsEscape(Text[Index]); ++Index)
+		{
+			Out[Index] = Text[Index];
+		}
+		return Index;
 	}
 
 	// Writes the escape of a character that needs one into OutText and returns its length: \" \\ \b \t
@@ -80,34 +116,29 @@ struct OSTRELLE_JSON_EXPORT FJsonWriterFormat
 	static void ReportTextTooLarge();
 
 private:
-	// Whether any of the Count characters at First or at Second needs an escape. Flag is NeedsEscape
-	// spelled as whole 16-bit masks without short-circuits, so that the loop is a vector comparison
-	// (written through NeedsEscape, GCC keeps it scalar); two pieces of four are packed into the eight
-	// lanes of one vector first.
-	template<int32 Count>
-	static bool AnyNeedsEscape(const char16_t* First, const char16_t* Second)
+	// Eight 16-bit characters as one vector.
+	static constexpr int32 LaneCount = 8;
+	using FLanes = uint16 __attribute__((vector_size(2 * LaneCount)));
+
+	static FLanes LoadLanes(const char16_t* Text)
 	{
-		auto Flag = [](uint16 Character)
-		{ return uint16(uint16(-int32(Character < 0x20)) | uint16(-int32(Character == u'"')) | uint16(-int32(Character == u'\\'))); };
-		uint16 Flags = 0;
-		if constexpr (Count == 4)
-		{
-			uint16 Lanes[2 * Count];
-			FMemory::Memcpy(Lanes, First, sizeof(char16_t) * Count);
-			FMemory::Memcpy(Lanes + Count, Second, sizeof(char16_t) * Count);
-			for (const uint16 Lane : Lanes)
-			{
-				Flags |= Flag(Lane);
-			}
-		}
-		else
-		{
-			for (int32 Index = 0; Index < Count; ++Index)
-			{
-				Flags |= Flag(uint16(First[Index])) | Flag(uint16(Second[Index]));
-			}
-		}
-		return Flags != 0;
+		FLanes Units;
+		FMemory::Memcpy(&Units, Text, sizeof(Units));
+		return Units;
+	}
+
+	static void StoreLanes(char16_t* Out, FLanes Units)
+	{
+		FMemory::Memcpy(Out, &Units, sizeof(Units));
+	}
+
+	// NeedsEscape of every lane at once, without short-circuits, so that it is a few vector comparisons.
+	static bool AnyNeedsEscape(FLanes Units)
+	{
+		const auto Flags = (Units < uint16(0x20)) | (Units == uint16(u'"')) | (Units == uint16(u'\\'));
+		uint64 Halves[2];
+		FMemory::Memcpy(Halves, &Flags, sizeof(Halves));
+		return (Halves[0] | Halves[1]) != 0;
 	}
 
 	template<class SourceChar>
@@ -180,98 +211,38 @@ public:
 		{
 			return;
 		}
-		CharType* Out = Data + Length;
+		CopyText(Data + Length, Text, Count);
+		Length += Count;
+	}
+
+	// Room for Count more characters at the end of the text, for a writer to fill in place and then end
+	// with CommitTo; a new block is started when the current one has too little. Null, with nothing
+	// changed, when the text could not grow by Count: the caller then writes what it has through Put,
+	// which finds the exact limit.
+	CharType* Claim(int32 Count)
+	{
+		if (Count <= Capacity - Length)
+		{
+			return Data + Length;
+		}
+		return ClaimInNewBlock(Count);
+	}
+
+	// Ends the text at End, inside the room of the last Claim.
+	void CommitTo(CharType* End)
+	{
+		Length = int32(End - Data);
+	}
+
+	// Count characters from Text to Out. Most texts are short (numbers, names, words): two fixed-size
+	// moves, which may overlap, beat a call to memcpy.
+	static void CopyText(CharType* Out, const CharType* Text, int32 Count)
+	{
 		if (Count > ShortTextLength)
 		{
 			FMemory::Memcpy(Out, Text, size_t(Count) * sizeof(CharType));
 		}
-		else
-		{
-			CopyShort(Out, Text, Count);
-		}
-		Length += Count;
-	}
-
-	// Text between quote marks; a short one with a single check for room.
-	void PutQuoted(const CharType* Text, int32 Count)
-	{
-		if (Count > ShortTextLength)
-		{
-			Put(CharType(u'"'));
-			Put(Text, Count);
-			Put(CharType(u'"'));
-			return;
-		}
-		if (Count + 2 > Capacity - Length && !StartBlock(Count + 2))
-		{
-			return;
-		}
-		CharType* Out = Data + Length;
-		Out[0] = CharType(u'"');
-		CopyShort(Out + 1, Text, Count);
-		Out[Count + 1] = CharType(u'"');
-		Length += Count + 2;
-	}
-
-	// The first Count characters of a run of at least RunLength characters. The run is moved whole when
-	// the block has room for it, as one fixed-size move; the characters past Count are written over by the
-	// next write.
-	template<int32 RunLength>
-	void PutFromRun(const CharType* Run, int32 Count)
-	{
-		if (RunLength > Capacity - Length)
-		{
-			Put(Run, Count);
-			return;
-		}
-		FMemory::Memcpy(Data + Length, Run, RunLength * sizeof(CharType));
-		Length += Count;
-	}
-
-	// Where the block being written has room for Count more characters, that room, which Commit then
-	// takes in part or whole; null where it has not.
-	CharType* FindRoom(int32 Count)
-	{
-		return Count <= Capacity - Length ? Data + Length : nullptr;
-	}
-
-	void Commit(int32 Count)
-	{
-		Length += Count;
-	}
-
-	void PutRepeated(CharType Character, int32 Count)
-	{
-		if (Count <= 0)
-		{
-			return;
-		}
-		if (Count > Capacity - Length && !StartBlock(Count))
-		{
-			return;
-		}
-		CharType* Out = Data + Length;
-		for (int32 Index = 0; Index < Count; ++Index)
-		{
-			Out[Index] = Character;
-		}
-		Length += Count;
-	}
-
-private:
-	struct FBlock
-	{
-		CharType* Data;
-		int32 Length;
-	};
-
-	static constexpr int32 ShortTextLength = 32;
-
-	// Most texts are short (numbers, names, words): two fixed-size moves, which may overlap, beat a call
-	// to memcpy. Count is at most ShortTextLength.
-	static void CopyShort(CharType* Out, const CharType* Text, int32 Count)
-	{
-		if (Count >= 16)
+		else if (Count >= 16)
 		{
 			CopyFixed<16>(Out, Text, Count);
 		}
@@ -293,6 +264,27 @@ private:
 		}
 	}
 
+	void PutRepeated(CharType Character, int32 Count)
+	{
+		if (Count <= 0)
+		{
+			return;
+		}
+		if (Count > Capacity - Length && !StartBlock(Count))
+		{
+			return;
+		}
+		CharType* Out = Data + Length;
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			Out[Index] = Character;
+		}
+		Length += Count;
+	}
+
+private:
+	static constexpr int32 ShortTextLength = 32;
+
 	// Count characters, from Size to 2 * Size, as the first Size and the last Size.
 	template<int32 Size>
 	static void CopyFixed(CharType* Out, const CharType* Text, int32 Count)
@@ -300,6 +292,22 @@ private:
 		FMemory::Memcpy(Out, Text, Size * sizeof(CharType));
 		FMemory::Memcpy(Out + Count - Size, Text + Count - Size, Size * sizeof(CharType));
 	}
+
+	[[gnu::noinline]] CharType* ClaimInNewBlock(int32 Count)
+	{
+		if (bTooLarge || int64(Num()) + int64(Count) > int64(MaxLength))
+		{
+			return nullptr;
+		}
+		StartBlock(Count);
+		return Data + Length;
+	}
+
+	struct FBlock
+	{
+		CharType* Data;
+		int32 Length;
+	};
 
 	// A new block with room for at least Count characters; false, with nothing changed but the failure
 	// recorded, when the text would pass MaxLength. Blocks double in size up to a limit, and never reach
@@ -352,17 +360,19 @@ private:
 //   EmitLineBreak(Output)            what ends a line (pretty: one LF; condensed: nothing)
 //   EmitTabs(Output, Count)          the indentation of depth Count, nothing when Count <= 0
 //   EmitSpace(Output)                the space between short values and after a colon
-// Everything else the writer composes from them. A policy may also offer fused forms, which the writer
-// uses in their place when they are there; each must write exactly what its composition writes:
-//   EmitQuoted(Output, Text, Count)                 '"', Text, '"' (Text needs no escape)
-//   EmitNumber(Output, Value)                       the text of FJsonWriterFormat::FormatNumber
-//   EmitLineBreakAndTabs(Output, bCommaFirst, Depth) ',' when bCommaFirst, EmitLineBreak, EmitTabs(Depth)
-//   EmitColonAndSpace(Output)                       ':', EmitSpace
+// Everything else the writer composes from them. A policy may also lay out a token in place, in room the
+// writer has claimed for the whole token at once (TJsonWriterBuffer::Claim); the writer then does so
+// wherever it can, and falls back on the primitives elsewhere. Such a policy has all of these, each
+// writing exactly what its primitives write:
+//   PutLineBreakAndTabs(Out, Depth)  EmitLineBreak and EmitTabs(Depth), for Depth up to MaxClaimedDepth;
+//                                    returns the end of what it wrote
+//   PutSpace(Out)                    EmitSpace; returns the end
+//   SeparatorRoom                    room either of the two may use (past the end it returns)
+//   MaxClaimedDepth                  the deepest indentation PutLineBreakAndTabs writes
 // The library's two policies are visible outside it because the serializer's writing functions are
 // instantiated for them there.
 
-// What both layouts write alike: characters and texts as they are, and the fused forms that do not
-// depend on the layout.
+// What both layouts write alike: characters and texts as they are.
 template<class CharType>
 struct OSTRELLE_JSON_EXPORT TJsonPrintPolicyBase
 {
@@ -376,31 +386,6 @@ struct OSTRELLE_JSON_EXPORT TJsonPrintPolicyBase
 	static void EmitText(FOutput& Output, const CharType* Text, int32 Count)
 	{
 		Output.Put(Text, Count);
-	}
-
-	static void EmitQuoted(FOutput& Output, const CharType* Text, int32 Count)
-	{
-		Output.PutQuoted(Text, Count);
-	}
-
-	// The number's text made in place where there is room.
-	static void EmitNumber(FOutput& Output, double Value)
-	{
-		constexpr int32 Room = FJsonWriterFormat::MaxNumberLength;
-		if constexpr (std::is_same_v<CharType, char16_t>)
-		{
-			if (char16_t* Out = Output.FindRoom(Room))
-			{
-				Output.Commit(FJsonWriterFormat::FormatNumber(Value, Out));
-				return;
-			}
-		}
-		char16_t Text[Room];
-		const int32 Length = FJsonWriterFormat::FormatNumber(Value, Text);
-		for (int32 Index = 0; Index < Length; ++Index)
-		{
-			Output.Put(CharType(Text[Index]));
-		}
 	}
 };
 
@@ -425,43 +410,34 @@ struct OSTRELLE_JSON_EXPORT TPrettyJsonPrintPolicy : TJsonPrintPolicyBase<CharTy
 		Output.Put(CharType(u' '));
 	}
 
-	// Common depths are copied in one piece from a run that holds the comma, the line break and the tabs.
-	static void EmitLineBreakAndTabs(FOutput& Output, bool bCommaFirst, int32 Depth)
+	// The line break and the tabs are copied in one fixed-size piece from a run that holds them, of
+	// which the depth decides how much is kept.
+	static constexpr int32 SeparatorRoom = 32;
+	static constexpr int32 MaxClaimedDepth = SeparatorRoom - 1;
+
+	static CharType* PutLineBreakAndTabs(CharType* Out, int32 Depth)
 	{
-		static constexpr int32 RunTabs = 30;
-		// One tab more than RunTabs, so that the run from either of its first two characters holds
-		// 2 + RunTabs of them.
 		static constexpr struct FBreak
 		{
-			CharType Run[3 + RunTabs];
+			CharType Run[SeparatorRoom];
 			constexpr FBreak()
 				: Run{}
 			{
-				Run[0] = CharType(u',');
-				Run[1] = CharType(u'\n');
-				for (int32 Index = 2; Index < 3 + RunTabs; ++Index)
+				Run[0] = CharType(u'\n');
+				for (int32 Index = 1; Index < SeparatorRoom; ++Index)
 				{
 					Run[Index] = CharType(u'\t');
 				}
 			}
 		} Break;
-		const int32 First = bCommaFirst ? 0 : 1;
-		const int32 Tabs = Depth > 0 ? Depth : 0;
-		if (Tabs <= RunTabs)
-		{
-			Output.template PutFromRun<2 + RunTabs>(Break.Run + First, 2 - First + Tabs);
-		}
-		else
-		{
-			Output.Put(Break.Run + First, 2 - First);
-			EmitTabs(Output, Tabs);
-		}
+		FMemory::Memcpy(Out, Break.Run, sizeof(Break.Run));
+		return Out + 1 + (Depth > 0 ? Depth : 0);
 	}
 
-	static void EmitColonAndSpace(FOutput& Output)
+	static CharType* PutSpace(CharType* Out)
 	{
-		static constexpr CharType ColonAndSpace[] = {CharType(u':'), CharType(u' ')};
-		Output.Put(ColonAndSpace, 2);
+		*Out = CharType(u' ');
+		return Out + 1;
 	}
 };
 
@@ -482,10 +458,31 @@ struct OSTRELLE_JSON_EXPORT TCondensedJsonPrintPolicy : TJsonPrintPolicyBase<Cha
 	static void EmitSpace(FOutput&)
 	{
 	}
+
+	static constexpr int32 SeparatorRoom = 0;
+	static constexpr int32 MaxClaimedDepth = 2147483647;
+
+	static CharType* PutLineBreakAndTabs(CharType* Out, int32)
+	{
+		return Out;
+	}
+
+	static CharType* PutSpace(CharType* Out)
+	{
+		return Out;
+	}
 };
 
 // The writer proper. Its state is the stack of open scopes, the last token written (which alone decides
 // commas and spacing) and the indentation depth. It does not own its stream.
+//
+// Every token (a value, a bracket, a member with its name) is laid out the same way: the comma rule's
+// comma, then a line break and tabs or a space (or neither), for a member its quoted name and colon and
+// again a separator, then the token's own text. Where the policy lays out in place, the whole token is
+// written into room claimed once for its longest form; it goes through the primitives instead when it
+// cannot be: a policy without in-place forms, an indentation deeper than they serve, a text longer than
+// MaxClaimedTextLength, a name that needs an escape, a writer that quotes through its own WriteQuoted,
+// or a text near its limit.
 template<class CharType = char16_t, class PrintPolicy = TPrettyJsonPrintPolicy<CharType>>
 class TJsonWriter
 {
@@ -521,52 +518,38 @@ public:
 	void BeginObject()
 	{
 		OSTRELLE_CHECK(CanWriteObjectWithoutIdentifier());
-		if (LastToken != EJsonToken::None)
-		{
-			WriteLineBreak(NeedsComma());
-		}
-		PrintPolicy::EmitChar(Output(), CharType(u'{'));
-		OpenScope(EJson::Object, EJsonToken::OpenCurly);
+		WriteLiteral(BeforeOpening(), EJsonToken::OpenCurly);
+		OpenScope(EJson::Object);
 	}
 
 	// A named object's brace stands on its own line under the name, at the name's depth.
 	void BeginObject(const FString& Name)
 	{
 		CheckInnermostScope(EJson::Object);
-		WriteIdentifier(Name);
-		PrintPolicy::EmitChar(Output(), CharType(u':'));
-		WriteLineBreak(false);
-		PrintPolicy::EmitChar(Output(), CharType(u'{'));
-		OpenScope(EJson::Object, EJsonToken::OpenCurly);
+		WriteLiteral(FPlacement::Member(Name, ESeparator::LineBreak), EJsonToken::OpenCurly);
+		OpenScope(EJson::Object);
 	}
 
 	void EndObject()
 	{
 		CheckInnermostScope(EJson::Object);
 		--IndentCount;
-		WriteLineBreak(false);
-		PrintPolicy::EmitChar(Output(), CharType(u'}'));
-		CloseScope(EJsonToken::CloseCurly);
+		WriteLiteral(FPlacement::Unnamed(false, ESeparator::LineBreak), EJsonToken::CloseCurly);
+		Stack.Pop();
 	}
 
 	void BeginArray()
 	{
 		OSTRELLE_CHECK(CanWriteValueWithoutIdentifier());
-		if (LastToken != EJsonToken::None)
-		{
-			WriteLineBreak(NeedsComma());
-		}
-		PrintPolicy::EmitChar(Output(), CharType(u'['));
-		OpenScope(EJson::Array, EJsonToken::OpenSquare);
+		WriteLiteral(BeforeOpening(), EJsonToken::OpenSquare);
+		OpenScope(EJson::Array);
 	}
 
 	void BeginArray(const FString& Name)
 	{
 		CheckInnermostScope(EJson::Object);
-		WriteIdentifier(Name);
-		WriteColonAndSpace();
-		PrintPolicy::EmitChar(Output(), CharType(u'['));
-		OpenScope(EJson::Array, EJsonToken::OpenSquare);
+		WriteLiteral(FPlacement::Member(Name, ESeparator::Space), EJsonToken::OpenSquare);
+		OpenScope(EJson::Array);
 	}
 
 	// The bracket follows short values after a space, an empty array's "[" directly, and anything else on
@@ -575,94 +558,91 @@ public:
 	{
 		CheckInnermostScope(EJson::Array);
 		--IndentCount;
+		ESeparator Separator = ESeparator::Space;
 		if (LastToken == EJsonToken::CloseCurly || LastToken == EJsonToken::CloseSquare || LastToken == EJsonToken::String)
 		{
-			WriteLineBreak(false);
+			Separator = ESeparator::LineBreak;
 		}
-		else if (LastToken != EJsonToken::OpenSquare)
+		else if (LastToken == EJsonToken::OpenSquare)
 		{
-			PrintPolicy::EmitSpace(Output());
+			Separator = ESeparator::None;
 		}
-		PrintPolicy::EmitChar(Output(), CharType(u']'));
-		CloseScope(EJsonToken::CloseSquare);
+		WriteLiteral(FPlacement::Unnamed(false, Separator), EJsonToken::CloseSquare);
+		Stack.Pop();
 	}
 
 	void PutNull()
 	{
-		BeginShortValue();
-		WriteNull();
+		OSTRELLE_CHECK(CanWriteValueWithoutIdentifier());
+		WriteLiteral(BeforeShortValue(), EJsonToken::Null);
 	}
 
 	void PutBool(bool bValue)
 	{
-		BeginShortValue();
-		WriteBool(bValue);
+		OSTRELLE_CHECK(CanWriteValueWithoutIdentifier());
+		WriteLiteral(BeforeShortValue(), bValue ? EJsonToken::True : EJsonToken::False);
 	}
 
 	void PutNumber(double Value)
 	{
-		BeginShortValue();
-		WriteNumber(Value);
+		OSTRELLE_CHECK(CanWriteValueWithoutIdentifier());
+		WriteNumber(BeforeShortValue(), Value);
 	}
 
 	// A string always starts a new line, also right after "[".
 	void PutString(const FString& Value)
 	{
 		OSTRELLE_CHECK(CanWriteValueWithoutIdentifier());
-		WriteLineBreak(NeedsComma());
-		WriteString(Value);
+		WriteString(FPlacement::Unnamed(NeedsComma(), ESeparator::LineBreak), Value);
 	}
 
 	// Text written as it is, without quotes or escapes; afterwards it counts as a string.
 	void PutRawJson(const FString& Value)
 	{
 		OSTRELLE_CHECK(CanWriteValueWithoutIdentifier());
-		if (LastToken == EJsonToken::True || LastToken == EJsonToken::False || LastToken == EJsonToken::OpenSquare)
-		{
-			WriteCommaAndSpace();
-		}
-		else
-		{
-			WriteLineBreak(NeedsComma());
-		}
-		WriteRawJson(Value);
+		const bool bSameLine = LastToken == EJsonToken::True || LastToken == EJsonToken::False || LastToken == EJsonToken::OpenSquare;
+		WriteRawJson(FPlacement::Unnamed(NeedsComma(), bSameLine ? ESeparator::Space : ESeparator::LineBreak), Value);
 	}
 
 	void PutNull(const FString& Name)
 	{
-		BeginNamedValue(Name);
-		WriteNull();
+		CheckInnermostScope(EJson::Object);
+		WriteLiteral(FPlacement::Member(Name, ESeparator::Space), EJsonToken::Null);
 	}
 
 	void PutBool(const FString& Name, bool bValue)
 	{
-		BeginNamedValue(Name);
-		WriteBool(bValue);
+		CheckInnermostScope(EJson::Object);
+		WriteLiteral(FPlacement::Member(Name, ESeparator::Space), bValue ? EJsonToken::True : EJsonToken::False);
 	}
 
 	void PutNumber(const FString& Name, double Value)
 	{
-		BeginNamedValue(Name);
-		WriteNumber(Value);
+		CheckInnermostScope(EJson::Object);
+		WriteNumber(FPlacement::Member(Name, ESeparator::Space), Value);
 	}
 
 	void PutString(const FString& Name, const FString& Value)
 	{
-		BeginNamedValue(Name);
-		WriteString(Value);
+		CheckInnermostScope(EJson::Object);
+		WriteString(FPlacement::Member(Name, ESeparator::Space), Value);
 	}
 
 	void PutRawJson(const FString& Name, const FString& Value)
 	{
-		BeginNamedValue(Name);
-		WriteRawJson(Value);
+		CheckInnermostScope(EJson::Object);
+		WriteRawJson(FPlacement::Member(Name, ESeparator::Space), Value);
 	}
 
 protected:
 	// The writer does not own its stream; a derived writer may pass one of its members not yet built.
-	TJsonWriter(TJsonWriterBuffer<CharType>* InStream, int32 InitialIndent)
+	// bInDefaultQuoting says that the most derived writer keeps the base's WriteQuoted, so that names and
+	// strings may be quoted in place without the virtual call; a writer that does not say so has its
+	// WriteQuoted called for every name and string.
+	TJsonWriter(TJsonWriterBuffer<CharType>* InStream, int32 InitialIndent, bool bInDefaultQuoting = false)
 		: Stream(InStream)
 		, IndentCount(ClampIndent(InitialIndent))
+		, bDefaultQuoting(bInDefaultQuoting)
 	{
 	}
 
@@ -684,6 +664,43 @@ protected:
 	int32 IndentCount;
 
 private:
+	// What stands between the token before and the text of the next one.
+	enum class ESeparator : uint8
+	{
+		None,
+		Space,
+		LineBreak,
+	};
+
+	// Where a token goes: an unnamed one after the comma when bComma and Before; a member after the comma
+	// rule, a line break and tabs, then Name quoted with its colon, then AfterName.
+	struct FPlacement
+	{
+		const FString* Name;
+		bool bComma;
+		ESeparator Separator;
+
+		static FPlacement Unnamed(bool bInComma, ESeparator Before)
+		{
+			return FPlacement{nullptr, bInComma, Before};
+		}
+
+		static FPlacement Member(const FString& InName, ESeparator AfterName)
+		{
+			return FPlacement{&InName, false, AfterName};
+		}
+	};
+
+	static constexpr bool bLaysOutInPlace = std::is_same_v<CharType, char16_t> && requires(CharType* Out) {
+		{ PrintPolicy::PutLineBreakAndTabs(Out, 0) } -> std::same_as<CharType*>;
+		{ PrintPolicy::PutSpace(Out) } -> std::same_as<CharType*>;
+		{ PrintPolicy::SeparatorRoom } -> std::convertible_to<int32>;
+		{ PrintPolicy::MaxClaimedDepth } -> std::convertible_to<int32>;
+	};
+
+	// Longer names, strings and raw texts go through the primitives, which write them in long pieces too.
+	static constexpr int32 MaxClaimedTextLength = 4096;
+
 	// No text can hold an indentation deeper than the longest text, so a deeper one is cut to that,
 	// which changes nothing that can be written and leaves the depth room to count up to the int32 limit.
 	static int32 ClampIndent(int32 InitialIndent)
@@ -702,17 +719,10 @@ private:
 		}
 	}
 
-	void OpenScope(EJson Kind, EJsonToken Token)
+	void OpenScope(EJson Kind)
 	{
 		Stack.Add(Kind);
-		LastToken = Token;
 		++IndentCount;
-	}
-
-	void CloseScope(EJsonToken Token)
-	{
-		Stack.Pop();
-		LastToken = Token;
 	}
 
 	// A comma separates a value from the one before it in the same scope.
@@ -721,190 +731,278 @@ private:
 		return LastToken != EJsonToken::OpenCurly && LastToken != EJsonToken::OpenSquare && LastToken != EJsonToken::Identifier;
 	}
 
-	// The comma where one is needed, then a space.
-	void WriteCommaAndSpace()
+	// An unnamed opening starts a new line, except as the first token.
+	FPlacement BeforeOpening() const
 	{
-		if (NeedsComma())
+		return LastToken == EJsonToken::None ? FPlacement::Unnamed(false, ESeparator::None)
+											 : FPlacement::Unnamed(NeedsComma(), ESeparator::LineBreak);
+	}
+
+	// Runs of numbers, booleans and nulls stay on one line; anything else before them ends the line.
+	FPlacement BeforeShortValue() const
+	{
+		const bool bSameLine = LastToken == EJsonToken::OpenSquare || LastToken == EJsonToken::Number || LastToken == EJsonToken::True
+			|| LastToken == EJsonToken::False || LastToken == EJsonToken::Null;
+		return FPlacement::Unnamed(NeedsComma(), bSameLine ? ESeparator::Space : ESeparator::LineBreak);
+	}
+
+	static constexpr int32 SeparatorRoom()
+	{
+		if constexpr (bLaysOutInPlace)
+		{
+			return PrintPolicy::SeparatorRoom;
+		}
+		return 0;
+	}
+
+	CharType* PutSeparator(CharType* Out, ESeparator Separator) const
+	{
+		if constexpr (bLaysOutInPlace)
+		{
+			if (Separator == ESeparator::LineBreak)
+			{
+				return PrintPolicy::PutLineBreakAndTabs(Out, IndentCount);
+			}
+			if (Separator == ESeparator::Space)
+			{
+				return PrintPolicy::PutSpace(Out);
+			}
+		}
+		return Out;
+	}
+
+	// Room for a whole token, claimed at once and laid out up to the token's own text: where that text
+	// goes, with room for Room characters; null where the token is to go through the primitives.
+	CharType* ClaimToken(const FPlacement& Placement, int32 Room)
+	{
+		if constexpr (bLaysOutInPlace)
+		{
+			// Every token but the first starts with a line break or is on the line of the one before.
+			if (IndentCount > PrintPolicy::MaxClaimedDepth)
+			{
+				return nullptr;
+			}
+			const FString* Name = Placement.Name;
+			int32 NameLength = 0;
+			if (Name != nullptr)
+			{
+				NameLength = Name->Len();
+				if (!bDefaultQuoting || NameLength > MaxClaimedTextLength)
+				{
+					return nullptr;
+				}
+				Room += NameLength + 3 + SeparatorRoom();
+			}
+			CharType* Out = Output().Claim(1 + SeparatorRoom() + Room);
+			if (Out == nullptr)
+			{
+				return nullptr;
+			}
+			if (Name == nullptr)
+			{
+				*Out = CharType(u',');
+				Out += Placement.bComma ? 1 : 0;
+				return PutSeparator(Out, Placement.Separator);
+			}
+			*Out = CharType(u',');
+			Out += NeedsComma() ? 1 : 0;
+			Out = PutSeparator(Out, ESeparator::LineBreak);
+			*Out++ = CharType(u'"');
+			if (FJsonWriterFormat::CopyUntilEscape(Out, Name->GetChars(), NameLength) != NameLength)
+			{
+				return nullptr;
+			}
+			Out += NameLength;
+			Out[0] = CharType(u'"');
+			Out[1] = CharType(u':');
+			return PutSeparator(Out + 2, Placement.Separator);
+		}
+		return nullptr;
+	}
+
+	// What ClaimToken lays out in place, through the primitives.
+	void EmitPlacement(const FPlacement& Placement)
+	{
+		if (Placement.Name == nullptr)
+		{
+			EmitSeparator(Placement.bComma, Placement.Separator);
+			return;
+		}
+		EmitSeparator(NeedsComma(), ESeparator::LineBreak);
+		WriteQuoted(Placement.Name->GetChars(), Placement.Name->Len());
+		PrintPolicy::EmitChar(Output(), CharType(u':'));
+		EmitSeparator(false, Placement.Separator);
+	}
+
+	void EmitSeparator(bool bComma, ESeparator Separator)
+	{
+		if (bComma)
 		{
 			PrintPolicy::EmitChar(Output(), CharType(u','));
 		}
-		PrintPolicy::EmitSpace(Output());
-	}
-
-	// The comma when asked for, then a line break and the indentation of the current depth.
-	void WriteLineBreak(bool bCommaFirst)
-	{
-		if constexpr (requires(TJsonWriterBuffer<CharType>& Out) { PrintPolicy::EmitLineBreakAndTabs(Out, bCommaFirst, IndentCount); })
+		if (Separator == ESeparator::LineBreak)
 		{
-			PrintPolicy::EmitLineBreakAndTabs(Output(), bCommaFirst, IndentCount);
-		}
-		else
-		{
-			if (bCommaFirst)
-			{
-				PrintPolicy::EmitChar(Output(), CharType(u','));
-			}
 			PrintPolicy::EmitLineBreak(Output());
 			PrintPolicy::EmitTabs(Output(), IndentCount);
 		}
-	}
-
-	// The colon after a member name, and the space before a value on the same line.
-	void WriteColonAndSpace()
-	{
-		if constexpr (requires(TJsonWriterBuffer<CharType>& Out) { PrintPolicy::EmitColonAndSpace(Out); })
+		else if (Separator == ESeparator::Space)
 		{
-			PrintPolicy::EmitColonAndSpace(Output());
-		}
-		else
-		{
-			PrintPolicy::EmitChar(Output(), CharType(u':'));
 			PrintPolicy::EmitSpace(Output());
 		}
 	}
 
-	// Runs of numbers, booleans and nulls stay on one line; anything else before them ends the line.
-	void BeginShortValue()
+	// One token whose text is Text (Length characters, no escapes), in place where it can be.
+	void WriteToken(const FPlacement& Placement, const CharType* Text, int32 Length, EJsonToken Token)
 	{
-		OSTRELLE_CHECK(CanWriteValueWithoutIdentifier());
-		if (LastToken == EJsonToken::OpenSquare || LastToken == EJsonToken::Number || LastToken == EJsonToken::True
-			|| LastToken == EJsonToken::False || LastToken == EJsonToken::Null)
+		if (Length <= MaxClaimedTextLength)
 		{
-			WriteCommaAndSpace();
+			if (CharType* Out = ClaimToken(Placement, Length))
+			{
+				TJsonWriterBuffer<CharType>::CopyText(Out, Text, Length);
+				Output().CommitTo(Out + Length);
+				LastToken = Token;
+				return;
+			}
 		}
-		else
-		{
-			WriteLineBreak(NeedsComma());
-		}
+		EmitPlacement(Placement);
+		PrintPolicy::EmitText(Output(), Text, Length);
+		LastToken = Token;
 	}
 
-	void BeginNamedValue(const FString& Name)
+	// The brackets, null, true and false.
+	void WriteLiteral(const FPlacement& Placement, EJsonToken Token)
 	{
-		CheckInnermostScope(EJson::Object);
-		WriteIdentifier(Name);
-		WriteColonAndSpace();
-	}
-
-	// The member name on a new line, quoted through the virtual 16-bit WriteQuoted; the caller writes the
-	// colon and what follows it.
-	void WriteIdentifier(const FString& Name)
-	{
-		WriteLineBreak(NeedsComma());
-		WriteQuoted(Name.GetChars(), Name.Len());
-	}
-
-	template<int32 Length>
-	void WriteAscii(const char (&Text)[Length])
-	{
-		CharType Wide[Length - 1];
-		for (int32 Index = 0; Index < Length - 1; ++Index)
+		static constexpr CharType Null[] = {CharType(u'n'), CharType(u'u'), CharType(u'l'), CharType(u'l')};
+		static constexpr CharType True[] = {CharType(u't'), CharType(u'r'), CharType(u'u'), CharType(u'e')};
+		static constexpr CharType False[] = {CharType(u'f'), CharType(u'a'), CharType(u'l'), CharType(u's'), CharType(u'e')};
+		static constexpr CharType Brackets[] = {CharType(u'{'), CharType(u'}'), CharType(u'['), CharType(u']')};
+		switch (Token)
 		{
-			Wide[Index] = CharType(Text[Index]);
+		case EJsonToken::Null:
+			return WriteToken(Placement, Null, 4, Token);
+		case EJsonToken::True:
+			return WriteToken(Placement, True, 4, Token);
+		case EJsonToken::False:
+			return WriteToken(Placement, False, 5, Token);
+		case EJsonToken::OpenCurly:
+			return WriteToken(Placement, Brackets, 1, Token);
+		case EJsonToken::CloseCurly:
+			return WriteToken(Placement, Brackets + 1, 1, Token);
+		case EJsonToken::OpenSquare:
+			return WriteToken(Placement, Brackets + 2, 1, Token);
+		default:
+			return WriteToken(Placement, Brackets + 3, 1, Token);
 		}
-		PrintPolicy::EmitText(Output(), Wide, Length - 1);
-	}
-
-	void WriteNull()
-	{
-		WriteAscii("null");
-		LastToken = EJsonToken::Null;
-	}
-
-	void WriteBool(bool bValue)
-	{
-		if (bValue)
-		{
-			WriteAscii("true");
-		}
-		else
-		{
-			WriteAscii("false");
-		}
-		LastToken = bValue ? EJsonToken::True : EJsonToken::False;
 	}
 
 	// JSON has no NaN or infinity: such a number is written as null, with a Warning, so that the text
 	// stays readable. Its spacing is the same as a number's.
-	void WriteNumber(double Value)
+	void WriteNumber(const FPlacement& Placement, double Value)
 	{
 		if (!std::isfinite(Value)) [[unlikely]]
 		{
 			FJsonWriterFormat::ReportNonFiniteNumber(Value);
-			WriteNull();
+			WriteLiteral(Placement, EJsonToken::Null);
 			return;
 		}
-		if constexpr (requires(TJsonWriterBuffer<CharType>& Out) { PrintPolicy::EmitNumber(Out, Value); })
+		if (CharType* Out = ClaimToken(Placement, FJsonWriterFormat::MaxNumberLength))
 		{
-			PrintPolicy::EmitNumber(Output(), Value);
+			Output().CommitTo(Out + FJsonWriterFormat::FormatNumber(Value, Out));
 		}
 		else
 		{
+			EmitPlacement(Placement);
 			char16_t Text[FJsonWriterFormat::MaxNumberLength];
 			WriteUnescaped(Text, FJsonWriterFormat::FormatNumber(Value, Text));
 		}
 		LastToken = EJsonToken::Number;
 	}
 
-	void WriteString(const FString& Value)
+	void WriteString(const FPlacement& Placement, const FString& Value)
 	{
-		WriteQuoted(Value.GetChars(), Value.Len());
-		LastToken = EJsonToken::String;
-	}
-
-	void WriteRawJson(const FString& Value)
-	{
-		PrintPolicy::EmitText(Output(), Value.GetChars(), Value.Len());
-		LastToken = EJsonToken::String;
-	}
-
-	// Quotes Text. Most texts need no escape and are written in one piece.
-	template<class SourceChar>
-	void WriteQuotedText(const SourceChar* Text, int32 Length)
-	{
-		const int32 Run = FJsonWriterFormat::FindEscape(Text, Length);
-		if constexpr (std::is_same_v<SourceChar, CharType>)
+		const int32 Length = Value.Len();
+		CharType* Out = nullptr;
+		if (bDefaultQuoting && Length <= MaxClaimedTextLength)
 		{
-			if (Run == Length)
-			{
-				if constexpr (requires(TJsonWriterBuffer<CharType>& Out) { PrintPolicy::EmitQuoted(Out, Text, Length); })
-				{
-					PrintPolicy::EmitQuoted(Output(), Text, Length);
-				}
-				else
-				{
-					PrintPolicy::EmitChar(Output(), CharType(u'"'));
-					PrintPolicy::EmitText(Output(), Text, Length);
-					PrintPolicy::EmitChar(Output(), CharType(u'"'));
-				}
-				return;
-			}
+			Out = ClaimToken(Placement, Length + 2);
 		}
+		if (Out != nullptr)
+		{
+			PutQuoted(Out, Value.GetChars(), Length);
+		}
+		else
+		{
+			EmitPlacement(Placement);
+			WriteQuoted(Value.GetChars(), Length);
+		}
+		LastToken = EJsonToken::String;
+	}
+
+	void WriteRawJson(const FPlacement& Placement, const FString& Value)
+	{
+		WriteToken(Placement, Value.GetChars(), Value.Len(), EJsonToken::String);
+	}
+
+	// Quotes Text in place at Out, in claimed room for Length + 2 characters. A text that needs an escape
+	// is written in place up to it and through the primitives from there.
+	template<class SourceChar>
+	void PutQuoted(CharType* Out, const SourceChar* Text, int32 Length)
+	{
+		*Out++ = CharType(u'"');
+		const int32 Run = FJsonWriterFormat::CopyUntilEscape(Out, Text, Length);
+		if (Run == Length)
+		{
+			Out[Length] = CharType(u'"');
+			Output().CommitTo(Out + Length + 1);
+			return;
+		}
+		Output().CommitTo(Out + Run);
 		WriteEscapedText(Text, Length, Run);
 	}
 
-	// Quotes Text whose first escape is at FirstEscape (or that is not in the writer's own characters),
-	// writing each run of characters that need no escape in one piece and each escape in one. Kept out
-	// of line, so that the common path of WriteQuotedText stays small enough to inline.
+	// Quotes Text, in place where it can be.
 	template<class SourceChar>
-	[[gnu::noinline]] void WriteEscapedText(const SourceChar* Text, int32 Length, int32 FirstEscape)
+	void WriteQuotedText(const SourceChar* Text, int32 Length)
+	{
+		if constexpr (std::is_same_v<SourceChar, CharType>)
+		{
+			if (Length <= MaxClaimedTextLength)
+			{
+				if (CharType* Out = ClaimToken(FPlacement::Unnamed(false, ESeparator::None), Length + 2))
+				{
+					PutQuoted(Out, Text, Length);
+					return;
+				}
+			}
+		}
+		PrintPolicy::EmitChar(Output(), CharType(u'"'));
+		WriteEscapedText(Text, Length, 0);
+	}
+
+	// The rest of a quoted text from Index and its closing quote, through the primitives: each run of
+	// characters that need no escape in one piece and each escape in one. Kept out of line, so that the
+	// common paths stay small enough to inline.
+	template<class SourceChar>
+	[[gnu::noinline]] void WriteEscapedText(const SourceChar* Text, int32 Length, int32 Index)
 	{
 		using FUnit = std::make_unsigned_t<SourceChar>;
-		PrintPolicy::EmitChar(Output(), CharType(u'"'));
-		for (int32 Index = 0, Run = FirstEscape;;)
+		while (Index < Length)
 		{
-			WriteUnescaped(Text + Index, Run);
-			Index += Run;
-			if (Index == Length)
+			const int32 Run = FJsonWriterFormat::FindEscape(Text + Index, Length - Index);
+			if (Run > 0)
 			{
-				break;
+				WriteUnescaped(Text + Index, Run);
+				Index += Run;
 			}
-			char16_t Escape[FJsonWriterFormat::MaxEscapeLength];
-			const int32 EscapeLength = FJsonWriterFormat::FormatEscape(FUnit(Text[Index++]), Escape);
-			for (int32 EscapeIndex = 0; EscapeIndex < EscapeLength; ++EscapeIndex)
+			if (Index < Length)
 			{
-				PrintPolicy::EmitChar(Output(), CharType(Escape[EscapeIndex]));
+				char16_t Escape[FJsonWriterFormat::MaxEscapeLength];
+				const int32 EscapeLength = FJsonWriterFormat::FormatEscape(FUnit(Text[Index++]), Escape);
+				for (int32 EscapeIndex = 0; EscapeIndex < EscapeLength; ++EscapeIndex)
+				{
+					PrintPolicy::EmitChar(Output(), CharType(Escape[EscapeIndex]));
+				}
 			}
-			Run = FJsonWriterFormat::FindEscape(Text + Index, Length - Index);
 		}
 		PrintPolicy::EmitChar(Output(), CharType(u'"'));
 	}
@@ -930,6 +1028,8 @@ private:
 			}
 		}
 	}
+
+	const bool bDefaultQuoting;
 };
 
 // The writer whose text reaches a caller's string. Text is collected in the writer's own buffer and
@@ -955,7 +1055,7 @@ public:
 
 	// Open() is the way to create one.
 	TJsonStringWriter(FPrivateToken, FString* InTarget, int32 InitialIndent)
-		: TJsonWriter<char16_t, PrintPolicy>(&Buffer, InitialIndent)
+		: TJsonWriter<char16_t, PrintPolicy>(&Buffer, InitialIndent, true)
 		, Target(InTarget)
 	{
 	}
