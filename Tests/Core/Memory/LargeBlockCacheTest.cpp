@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -137,4 +140,25 @@ TEST(LargeBlockCache, FMemoryHandsAFreedLargeBlockOutAgain)
 	EXPECT_EQ(Second, First);
 	FMemory::Free(Second);
 	FMemory::Trim();
+}
+
+// The fork handlers take the cache's mutex around fork() and give it back on both sides.
+TEST(LargeBlockCache, AChildOfForkTakesAndKeepsLargeBlocks)
+{
+	constexpr size_t Bytes = size_t(1) << 20;
+	FMemory::Free(FMemory::Malloc(Bytes));
+	const pid_t Child = fork();
+	ASSERT_NE(Child, -1);
+	if (Child == 0)
+	{
+		void* Block = FMemory::Malloc(Bytes);
+		static_cast<char*>(Block)[Bytes - 1] = 1;
+		FMemory::Free(Block);
+		FMemory::Trim();
+		_exit(0);
+	}
+	int Status = 0;
+	ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+	EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+	FMemory::Free(FMemory::Malloc(Bytes));
 }

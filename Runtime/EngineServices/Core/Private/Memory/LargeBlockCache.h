@@ -49,6 +49,10 @@ public:
 
 	size_t GetKeptBytes() const { return KeptBytes.load(std::memory_order_relaxed); }
 
+	// Around fork(): the child must not inherit the mutex held by a thread that does not exist in it.
+	void Lock() { Mutex.lock(); }
+	void Unlock() { Mutex.unlock(); }
+
 private:
 	struct FSlot
 	{

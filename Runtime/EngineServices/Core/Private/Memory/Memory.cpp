@@ -71,9 +71,27 @@ namespace
 		return Pool != nullptr ? *Pool : CreateProcessPool();
 	}
 
-	// A child of fork() must not inherit a pool mutex held by a thread that does not exist in it.
-	void LockPoolForFork() { GetProcessPool().LockAll(); }
-	void UnlockPoolAfterFork() { GetProcessPool().UnlockAll(); }
+	// Never destroyed, like the pool: large blocks are freed during static destruction too.
+	FLargeBlockCache& GetLargeBlockCache()
+	{
+		alignas(FLargeBlockCache) static unsigned char Storage[sizeof(FLargeBlockCache)];
+		static FLargeBlockCache* const Cache =
+			new (Storage) FLargeBlockCache(FLargeBlockCache::DefaultMaxKeptBytes, FSmallBlockPool::DefaultReturnDelayMilliseconds);
+		return *Cache;
+	}
+
+	// A child of fork() must not inherit a mutex held by a thread that does not exist in it.
+	void LockPoolForFork()
+	{
+		GetProcessPool().LockAll();
+		GetLargeBlockCache().Lock();
+	}
+
+	void UnlockPoolAfterFork()
+	{
+		GetLargeBlockCache().Unlock();
+		GetProcessPool().UnlockAll();
+	}
 
 	[[gnu::noinline]] FSmallBlockPool& CreateProcessPool()
 	{
@@ -86,15 +104,6 @@ namespace
 			return Created;
 		}();
 		return *Pool;
-	}
-
-	// Never destroyed, like the pool: large blocks are freed during static destruction too.
-	FLargeBlockCache& GetLargeBlockCache()
-	{
-		alignas(FLargeBlockCache) static unsigned char Storage[sizeof(FLargeBlockCache)];
-		static FLargeBlockCache* const Cache =
-			new (Storage) FLargeBlockCache(FLargeBlockCache::DefaultMaxKeptBytes, FSmallBlockPool::DefaultReturnDelayMilliseconds);
-		return *Cache;
 	}
 
 	// Destroyed: the thread's cache went back to the pool at thread exit; calls made after that (from
