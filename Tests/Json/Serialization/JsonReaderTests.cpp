@@ -350,3 +350,59 @@ TEST(JsonReader, LongRunsKeepTextsAndPositions)
 		}
 	}
 }
+
+namespace
+{
+	// The value of the only element of a one-element array, or NaN when it is not a number.
+	template<class ReaderType>
+	double ReadOnlyNumber(const FString& Text)
+	{
+		ReaderType Reader(Text);
+		EJsonReadEvent Event = EJsonReadEvent::ReadError;
+		if (!Reader.Advance(Event) || !Reader.Advance(Event) || Event != EJsonReadEvent::NumberRead)
+		{
+			return std::nan("");
+		}
+		return Reader.GetNumberValue();
+	}
+}
+
+// Digit runs are taken eight at a time while eight units are left; whatever the run's length and however
+// close the text's end, the value is the one strtod gives, read from bytes and from 16-bit characters.
+TEST(JsonReader, DigitRunsOfEveryLengthNearTheEnd)
+{
+	const std::string Digits = "918273645546372819918273645";
+	for (size_t Length = 1; Length <= 26; ++Length)
+	{
+		for (const char* Form : {"%s", "-%s", "0.%s", "%s.5", "1.%se-3", "%se2"})
+		{
+			char Number[64];
+			std::snprintf(Number, sizeof(Number), Form, Digits.substr(0, Length).c_str());
+			const double Expected = std::strtod(Number, nullptr);
+			for (size_t Trailing = 0; Trailing < 10; ++Trailing)
+			{
+				const FString Text = FString::FromUtf8(std::string("[") + Number + "]" + std::string(Trailing, ' '));
+				EXPECT_EQ(ReadOnlyNumber<FJsonStringReader>(Text), Expected) << Number << " with " << Trailing << " spaces after";
+				EXPECT_EQ(ReadOnlyNumber<JsonTest::FWideTextReader>(Text), Expected) << Number << " with " << Trailing << " spaces after";
+			}
+		}
+	}
+}
+
+// A 16-bit character above U+00FF whose low byte is a digit ends a digit run like any other character.
+TEST(JsonReader, WideCharacterWithDigitLowByteEndsANumber)
+{
+	for (int32 Position = 1; Position <= 12; ++Position)
+	{
+		FString Text(u"[");
+		for (int32 Index = 0; Index < Position; ++Index)
+		{
+			Text.AppendChar(char16_t(u'1' + Index % 9));
+		}
+		Text.AppendChar(u'\u0135');
+		Text.Append(u"0000000000]");
+		EXPECT_EQ(JsonTest::ReadEvents(Text), "[ " + std::string(Text.ToUtf8().substr(1, size_t(Position))) +
+			" !Invalid Json Token. Line: 1 Ch: " + std::to_string(Position + 2))
+			<< Position;
+	}
+}

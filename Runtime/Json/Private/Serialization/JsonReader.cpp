@@ -173,6 +173,86 @@ namespace
 		}
 	};
 
+	// Eight units as the bytes of one 64-bit word, first unit lowest. A 16-bit unit above U+00FF becomes a
+	// byte that is no digit.
+	uint64 LoadEightUnits(const uint8* Units)
+	{
+		uint64 Word = 0;
+		std::memcpy(&Word, Units, sizeof(Word));
+		return Word;
+	}
+
+	uint64 LoadEightUnits(const char16_t* Units)
+	{
+		uint64 Halves[2] = {};
+		std::memcpy(Halves, Units, sizeof(Halves));
+		uint64 Packed = 0;
+		for (int32 Half = 0; Half < 2; ++Half)
+		{
+			constexpr uint64 LowBytes = 0x00FF00FF00FF00FFu;
+			const uint64 HighBytes = (Halves[Half] >> 8) & LowBytes;
+			// 0x80 in the lanes whose high byte is not zero (adding 0xFF carries into bit 8 exactly then): no
+			// digit has that bit.
+			const uint64 Wide = ((HighBytes + LowBytes) & 0x0100010001000100u) >> 1;
+			uint64 Lanes = (Halves[Half] & LowBytes) | Wide;
+			Lanes = (Lanes | (Lanes >> 8)) & 0x0000FFFF0000FFFFu;
+			Lanes = (Lanes | (Lanes >> 16)) & 0x00000000FFFFFFFFu;
+			Packed |= Lanes << (32 * Half);
+		}
+		return Packed;
+	}
+
+	// Whether all eight bytes of the word are digits: each has 3 as its high nibble, and still has after
+	// adding 6. (A carry out of a byte only happens when that byte is no digit.)
+	bool AreEightDigits(uint64 Word)
+	{
+		constexpr uint64 HighNibbles = 0xF0F0F0F0F0F0F0F0u;
+		constexpr uint64 Threes = 0x3030303030303030u;
+		return ((Word & HighNibbles) | (((Word + 0x0606060606060606u) & HighNibbles) >> 4)) == (Threes | (Threes >> 4));
+	}
+
+	// The value of the eight digit bytes of Word, first byte most significant.
+	uint32 ValueOfEightDigits(uint64 Word)
+	{
+		Word -= 0x3030303030303030u;
+		// Pairs in the even bytes, then the four pairs combined with two multiplications.
+		Word = Word * 10 + (Word >> 8);
+		constexpr uint64 Mask = 0x000000FF000000FFu;
+		return uint32((((Word & Mask) * (100 + (uint64(1000000) << 32))) + (((Word >> 16) & Mask) * (1 + (uint64(10000) << 32)))) >> 32);
+	}
+
+	// Reads the digit run at Cursor into Mantissa (Mantissa * 10^count + the run; past 19 digits it wraps,
+	// which the caller knows from the count) and returns the run's length. Eight digits at a time while
+	// eight follow and eight units are left before End, then one at a time; the text ends with a NUL, so
+	// the last units need no end test.
+	template<class UnitType>
+	[[gnu::always_inline]] inline int32 ReadDigitRun(const UnitType*& InOutCursor, const UnitType* End, uint64& InOutMantissa)
+	{
+		// Locals, since 8-bit units may alias anything the references point to.
+		const UnitType* Cursor = InOutCursor;
+		uint64 Mantissa = InOutMantissa;
+		// The eighth unit is looked at first: short runs, the most common, then cost one test.
+		while (End - Cursor >= 8 && uint32(Cursor[7]) - u'0' < 10)
+		{
+			const uint64 Word = LoadEightUnits(Cursor);
+			if (!AreEightDigits(Word))
+			{
+				break;
+			}
+			Mantissa = Mantissa * 100000000 + ValueOfEightDigits(Word);
+			Cursor += 8;
+		}
+		for (uint32 Digit = uint32(*Cursor) - u'0'; Digit < 10; Digit = uint32(*Cursor) - u'0')
+		{
+			Mantissa = Mantissa * 10 + Digit;
+			++Cursor;
+		}
+		const int32 Count = int32(Cursor - InOutCursor);
+		InOutCursor = Cursor;
+		InOutMantissa = Mantissa;
+		return Count;
+	}
+
 	// The double that the platform's Atod gives for a text of the number grammar: correctly rounded.
 	template<class UnitType>
 	double ConvertNumberText(const UnitType* Text, int32 Length)
@@ -195,14 +275,14 @@ namespace
 	template<class UnitType>
 	TNumberScan<UnitType> ScanCommonNumber(const UnitType* Text, const UnitType* InputEnd)
 	{
-		auto DigitAt = [](const UnitType* Character) { return uint32(*Character) - u'0'; };
+		auto IsDigit = [](const UnitType* Character) { return uint32(*Character) - u'0' < 10; };
 		const UnitType* Cursor = Text;
 		const bool bNegative = *Cursor == u'-';
 		Cursor += bNegative ? 1 : 0;
 		uint64 Mantissa = 0;
 		int32 SignificantDigits = 0;
 		int32 Exponent = 0;
-		if (DigitAt(Cursor) >= 10)
+		if (!IsDigit(Cursor))
 		{
 			return {};
 		}
@@ -212,12 +292,7 @@ namespace
 		}
 		else
 		{
-			const UnitType* First = Cursor;
-			for (; DigitAt(Cursor) < 10; ++Cursor)
-			{
-				Mantissa = Mantissa * 10 + DigitAt(Cursor);
-			}
-			SignificantDigits = int32(Cursor - First);
+			SignificantDigits = ReadDigitRun(Cursor, InputEnd, Mantissa);
 		}
 		if (*Cursor == u'.')
 		{
@@ -231,16 +306,12 @@ namespace
 					++Cursor;
 				}
 			}
-			const UnitType* FirstSignificant = Cursor;
-			for (; DigitAt(Cursor) < 10; ++Cursor)
-			{
-				Mantissa = Mantissa * 10 + DigitAt(Cursor);
-			}
+			const int32 FractionDigits = ReadDigitRun(Cursor, InputEnd, Mantissa);
 			if (Cursor == First)
 			{
 				return {};
 			}
-			SignificantDigits += int32(Cursor - FirstSignificant);
+			SignificantDigits += FractionDigits;
 			Exponent = -int32(Cursor - First);
 		}
 		if (*Cursor == u'e' || *Cursor == u'E')
@@ -250,10 +321,10 @@ namespace
 			Cursor += *Cursor == u'-' || *Cursor == u'+' ? 1 : 0;
 			const UnitType* First = Cursor;
 			int32 ExponentValue = 0;
-			for (; DigitAt(Cursor) < 10; ++Cursor)
+			for (; IsDigit(Cursor); ++Cursor)
 			{
 				// Beyond this the value is zero or infinite anyway; the exact conversion decides.
-				ExponentValue = ExponentValue < 100000 ? ExponentValue * 10 + int32(DigitAt(Cursor)) : ExponentValue;
+				ExponentValue = ExponentValue < 100000 ? ExponentValue * 10 + int32(*Cursor - u'0') : ExponentValue;
 			}
 			if (Cursor == First)
 			{
@@ -464,7 +535,6 @@ bool TJsonReader<char16_t>::AdvanceIn(EJsonReadEvent& OutEvent)
 template<class UnitType>
 bool TJsonReader<char16_t>::ReadRootStep()
 {
-	SkipWhiteSpace<UnitType>();
 	CurrentToken = EJsonToken::None;
 	if (!ReadToken<UnitType>())
 	{
@@ -523,7 +593,7 @@ bool TJsonReader<char16_t>::ReadObjectStep()
 			return false;
 		}
 		CurrentToken = EJsonToken::None;
-		if (!ReadToken<UnitType>())
+		if (!ReadNameToken<UnitType>())
 		{
 			return false;
 		}
@@ -564,77 +634,81 @@ bool TJsonReader<char16_t>::ReadTokenExpecting(char16_t Separator, EJsonToken To
 	return true;
 }
 
+// White space first, then one dispatch on the token's first character.
 template<class UnitType>
 bool TJsonReader<char16_t>::ReadToken()
 {
+	SkipAnyWhiteSpace<UnitType>();
 	auto& At = Source<UnitType>();
-	for (;;)
+	if (IsAtEnd<UnitType>())
 	{
-		SkipSpaces<UnitType>();
-		if (IsAtEnd<UnitType>())
-		{
-			SetError(u"Invalid Json Token.");
-			return false;
-		}
-		const char16_t Character = *At.Cursor++;
-		switch (Character)
-		{
-		case u'\n':
-			++Line;
-			At.LineStart = At.Cursor;
-			continue;
-		case u'\t':
-		case u'\r':
-		case u' ':
-			continue;
-		case u'0':
-		case u'1':
-		case u'2':
-		case u'3':
-		case u'4':
-		case u'5':
-		case u'6':
-		case u'7':
-		case u'8':
-		case u'9':
-		case u'+':
-		case u'-':
-		case u'.':
-		case u'E':
-		case u'e':
-			return ReadNumber<UnitType>();
-		case u'"':
-			return ReadString<UnitType>();
-		case u',':
-			CurrentToken = EJsonToken::Comma;
-			return true;
-		case u':':
-			CurrentToken = EJsonToken::Colon;
-			return true;
-		case u'{':
-			OpenContainers.Add(EJson::Object);
-			CurrentToken = EJsonToken::OpenCurly;
-			return true;
-		case u'[':
-			OpenContainers.Add(EJson::Array);
-			CurrentToken = EJsonToken::OpenSquare;
-			return true;
-		case u'}':
-			return ReadCloser(EJsonToken::CloseCurly, EJson::Object);
-		case u']':
-			return ReadCloser(EJsonToken::CloseSquare, EJson::Array);
-		case u't':
-		case u'T':
-		case u'f':
-		case u'F':
-		case u'n':
-		case u'N':
-			return ReadWord<UnitType>();
-		default:
-			SetError(u"Invalid Json Token.");
-			return false;
-		}
+		SetError(u"Invalid Json Token.");
+		return false;
 	}
+	switch (*At.Cursor++)
+	{
+	case u'0':
+	case u'1':
+	case u'2':
+	case u'3':
+	case u'4':
+	case u'5':
+	case u'6':
+	case u'7':
+	case u'8':
+	case u'9':
+	case u'+':
+	case u'-':
+	case u'.':
+	case u'E':
+	case u'e':
+		return ReadNumber<UnitType>();
+	case u'"':
+		return ReadString<UnitType>();
+	case u',':
+		CurrentToken = EJsonToken::Comma;
+		return true;
+	case u':':
+		CurrentToken = EJsonToken::Colon;
+		return true;
+	case u'{':
+		OpenContainers.Add(EJson::Object);
+		CurrentToken = EJsonToken::OpenCurly;
+		return true;
+	case u'[':
+		OpenContainers.Add(EJson::Array);
+		CurrentToken = EJsonToken::OpenSquare;
+		return true;
+	case u'}':
+		return ReadCloser(EJsonToken::CloseCurly, EJson::Object);
+	case u']':
+		return ReadCloser(EJsonToken::CloseSquare, EJson::Array);
+	case u't':
+	case u'T':
+	case u'f':
+	case u'F':
+	case u'n':
+	case u'N':
+		return ReadWord<UnitType>();
+	default:
+		SetError(u"Invalid Json Token.");
+		return false;
+	}
+}
+
+// A member name is a string token; it is read as such at once when its quote mark comes first.
+template<class UnitType>
+bool TJsonReader<char16_t>::ReadNameToken()
+{
+	SkipAnyWhiteSpace<UnitType>();
+	auto& At = Source<UnitType>();
+	// The NUL after the text is no quote mark, so the end takes the general way.
+	if (*At.Cursor != u'"')
+	{
+		return ReadToken<UnitType>();
+	}
+	++At.Cursor;
+	return ReadString<UnitType>();
 }
 
 // A closing bracket pops the innermost container, noting whether it was of the other kind.
@@ -898,51 +972,56 @@ bool TJsonReader<char16_t>::ReadEscape()
 	}
 }
 
-// Indentation comes in runs of spaces, taken four at a time while they last; the NUL after the text ends
-// a run at the end.
+// Spaces, tabs, carriage returns and line feeds; a line feed starts a line. Indentation comes in runs of
+// spaces, taken a machine word at a time while they last. The NUL after the text ends every run.
 template<class UnitType>
-void TJsonReader<char16_t>::SkipSpaces()
+void TJsonReader<char16_t>::SkipWhiteSpace()
 {
 	using FLanes = TLanes<UnitType>;
 	constexpr uint64 Spaces = FLanes::Ones * u' ';
 	auto& At = Source<UnitType>();
 	const UnitType* Next = At.Cursor;
-	while (At.End - Next >= FLanes::Count)
+	for (;;)
 	{
-		const uint64 Word = FLanes::Load(Next);
-		if (Word != Spaces)
+		const char16_t Character = *Next;
+		if (Character > u' ')
 		{
-			// The first lane that is not a space ends the run.
-			Next += std::countr_zero(Word ^ Spaces) / (8 * int32(sizeof(UnitType)));
-			At.Cursor = Next;
-			return;
+			break;
 		}
-		Next += FLanes::Count;
-	}
-	while (*Next == u' ')
-	{
-		++Next;
-	}
-	At.Cursor = Next;
-}
-
-template<class UnitType>
-void TJsonReader<char16_t>::SkipWhiteSpace()
-{
-	auto& At = Source<UnitType>();
-	for (; !IsAtEnd<UnitType>(); ++At.Cursor)
-	{
-		const char16_t Character = *At.Cursor;
-		if (Character == u'\n')
+		if (Character == u' ')
+		{
+			++Next;
+			while (At.End - Next >= FLanes::Count)
+			{
+				const uint64 Word = FLanes::Load(Next);
+				if (Word != Spaces)
+				{
+					// The first lane that is not a space ends the run.
+					Next += std::countr_zero(Word ^ Spaces) / (8 * int32(sizeof(UnitType)));
+					break;
+				}
+				Next += FLanes::Count;
+			}
+			while (*Next == u' ')
+			{
+				++Next;
+			}
+		}
+		else if (Character == u'\n')
 		{
 			++Line;
-			At.LineStart = At.Cursor + 1;
+			At.LineStart = ++Next;
 		}
-		else if (Character != u' ' && Character != u'\t' && Character != u'\r')
+		else if (Character == u'\t' || Character == u'\r')
+		{
+			++Next;
+		}
+		else
 		{
 			break;
 		}
 	}
+	At.Cursor = Next;
 }
 
 namespace

@@ -86,10 +86,10 @@ private:
 	// The deserializer takes names and texts over from the reader instead of copying them. Each Take
 	// leaves the text empty until the next event; it is only called once per event.
 	friend class FJsonSerializer;
-	FString TakeMemberName();
-	FString TakeStringValue();
-	FString TakeNumberText();
-	static FString TakeText(const FString& Text, FString& OwnText);
+	OSTRELLE_JSON_INTERNAL FString TakeMemberName();
+	OSTRELLE_JSON_INTERNAL FString TakeStringValue();
+	OSTRELLE_JSON_INTERNAL FString TakeNumberText();
+	OSTRELLE_JSON_INTERNAL static FString TakeText(const FString& Text, FString& OwnText);
 
 	// Where reading stands in a source of UnitType units: the next unit, the end, the first unit of the
 	// current line, and the first unit of the last number token.
@@ -127,24 +127,34 @@ private:
 		return Source<UnitType>().Cursor == Source<UnitType>().End;
 	}
 
+	// Tokens often follow their neighbour at once: the white-space loop is only called for those that do not.
+	template<class UnitType>
+	void SkipAnyWhiteSpace()
+	{
+		if (*Source<UnitType>().Cursor <= u' ')
+		{
+			SkipWhiteSpace<UnitType>();
+		}
+	}
+
 	// The steps and tokens, for either form of the source.
-	template<class UnitType> bool AdvanceIn(EJsonReadEvent& OutEvent);
-	template<class UnitType> bool ReadRootStep();
-	template<class UnitType> bool ReadArrayStep();
-	template<class UnitType> bool ReadObjectStep();
-	template<class UnitType> bool ReadToken();
-	template<class UnitType> bool ReadTokenExpecting(char16_t Separator, EJsonToken Token);
-	template<class UnitType> bool ReadWord();
-	template<class UnitType> bool ReadNumber();
-	template<class UnitType> bool ReadNumberByStates();
-	template<class UnitType> bool ReadString();
-	template<class UnitType> bool ReadEscapedString();
-	template<class UnitType> const UnitType* FindQuoteOrBackslash(const UnitType* From) const;
-	template<class UnitType> bool ReadEscape();
-	template<class UnitType> void SkipSpaces();
-	template<class UnitType> void SkipWhiteSpace();
-	bool ReadCloser(EJsonToken Token, EJson Kind);
-	void SetError(const char16_t* Message);
+	template<class UnitType> OSTRELLE_JSON_INTERNAL bool AdvanceIn(EJsonReadEvent& OutEvent);
+	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadRootStep();
+	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadArrayStep();
+	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadObjectStep();
+	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadToken();
+	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadNameToken();
+	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadTokenExpecting(char16_t Separator, EJsonToken Token);
+	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadWord();
+	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadNumber();
+	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadNumberByStates();
+	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadString();
+	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadEscapedString();
+	template<class UnitType> OSTRELLE_JSON_INTERNAL const UnitType* FindQuoteOrBackslash(const UnitType* From) const;
+	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadEscape();
+	template<class UnitType> OSTRELLE_JSON_INTERNAL void SkipWhiteSpace();
+	OSTRELLE_JSON_INTERNAL bool ReadCloser(EJsonToken Token, EJson Kind);
+	OSTRELLE_JSON_INTERNAL void SetError(const char16_t* Message);
 
 	TArray<EJson> OpenContainers;
 	EJsonToken CurrentToken = EJsonToken::None;
