@@ -127,18 +127,12 @@ namespace
 	}
 }
 
-void FJsonValueRelease::ReleaseElements(TArray<TSharedPtr<FJsonValue>>& Elements)
+void FJsonValueRelease::ReleaseNonEmptyElements(TArray<TSharedPtr<FJsonValue>>& Elements)
 {
-	if (!Elements.IsEmpty())
-	{
-		Release([&Elements](FPendingValues& Pending) { ReleaseOrTakeOverElements(Elements, Pending); });
-	}
+	Release([&Elements](FPendingValues& Pending) { ReleaseOrTakeOverElements(Elements, Pending); });
 }
 
-void FJsonValueRelease::ReleaseFields(TMap<FString, TSharedPtr<FJsonValue>>& Fields)
+void FJsonValueRelease::ReleaseNonEmptyFields(TMap<FString, TSharedPtr<FJsonValue>>& Fields)
 {
-	if (!Fields.IsEmpty())
-	{
-		Release([&Fields](FPendingValues& Pending) { ReleaseOrTakeOverFields(Fields, Pending); });
-	}
+	Release([&Fields](FPendingValues& Pending) { ReleaseOrTakeOverFields(Fields, Pending); });
 }

@@ -18,6 +18,23 @@
 
 struct FJsonValueRelease
 {
-	static void ReleaseElements(TArray<TSharedPtr<FJsonValue>>& Elements);
-	static void ReleaseFields(TMap<FString, TSharedPtr<FJsonValue>>& Fields);
+	// Inline, so that the containers the walk has emptied die without a call here.
+	static void ReleaseElements(TArray<TSharedPtr<FJsonValue>>& Elements)
+	{
+		if (!Elements.IsEmpty())
+		{
+			ReleaseNonEmptyElements(Elements);
+		}
+	}
+	static void ReleaseFields(TMap<FString, TSharedPtr<FJsonValue>>& Fields)
+	{
+		if (!Fields.IsEmpty())
+		{
+			ReleaseNonEmptyFields(Fields);
+		}
+	}
+
+private:
+	static void ReleaseNonEmptyElements(TArray<TSharedPtr<FJsonValue>>& Elements);
+	static void ReleaseNonEmptyFields(TMap<FString, TSharedPtr<FJsonValue>>& Fields);
 };
