@@ -240,6 +240,53 @@ TEST(Set, RehashAfterKeysChangeInPlace)
 	EXPECT_FALSE(Set.Contains(0));
 }
 
+TEST(Set, AdoptedSlotsKeepTheirOrderOrAreRefusedWhenTwoMatch)
+{
+	using FSlot = FTextSet::FSlot;
+	// Below and above the bucket threshold; the repeated key differs in case only.
+	for (const int32 Count : {0, 3, 8, 9, 40})
+	{
+		for (const bool bRepeat : {false, true})
+		{
+			if (bRepeat && Count < 2)
+			{
+				continue;
+			}
+			SCOPED_TRACE(testing::Message() << Count << " slots" << (bRepeat ? ", one key repeated" : ""));
+			std::vector<FSlot> Slots;
+			for (int32 Index = 0; Index < Count; ++Index)
+			{
+				const std::u16string Key = bRepeat && Index == Count - 1 ? u"KEY1" : u"key" + std::u16string(1, char16_t(u'0' + Index % 10)) + std::u16string(Index / 10, u'x');
+				FTestText Element = Text(Key.c_str());
+				const uint32 Hash = FTestCaseInsensitiveTraits::GetKeyHash(Element);
+				Slots.push_back(FSlot{std::move(Element), Hash, INDEX_NONE});
+			}
+			FTextSet Set;
+			const bool bAdopted = Set.TryAdoptDistinctSlots(Slots.data(), Count);
+			EXPECT_EQ(bAdopted, !bRepeat);
+			if (!bAdopted)
+			{
+				EXPECT_EQ(Set.Num(), 0);
+				EXPECT_EQ(Set.Add(Text(u"later")), 0);
+				continue;
+			}
+			for (FSlot& Slot : Slots)
+			{
+				// The set owns the elements now; the copies are forgotten without being destroyed.
+				::new (&Slot.Element) FTestText();
+			}
+			ASSERT_EQ(Set.Num(), Count);
+			for (int32 Index = 0; Index < Count; ++Index)
+			{
+				const std::u16string Key = u"KEY" + std::u16string(1, char16_t(u'0' + Index % 10)) + std::u16string(Index / 10, u'X');
+				EXPECT_EQ(Set.FindIndex(Text(Key.c_str())), Index);
+			}
+			EXPECT_EQ(Set.Add(Text(u"later")), Count);
+			EXPECT_EQ(Set.Add(Text(u"KEY0")), Count > 0 ? 0 : Count + 1);
+		}
+	}
+}
+
 TEST(SetDeathTest, ChecksIndices)
 {
 	GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -87,6 +87,35 @@ TEST(JsonSerializerRead, DuplicateNamesKeepTheLaterSpellingAndValue)
 	}
 }
 
+TEST(JsonSerializerRead, DuplicateNamesInLargeObjectsKeepTheFirstPlace)
+{
+	// Past eight fields a map indexes its names in buckets; a repeated name is found either way.
+	for (const int32 Count : {8, 9, 30})
+	{
+		SCOPED_TRACE(testing::Message() << Count << " fields");
+		std::string Text = "{";
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			Text += "\"f" + std::to_string(Index) + "\":" + std::to_string(Index) + ",";
+		}
+		Text += "\"F1\":-1,\"last\":true}";
+		const TSharedPtr<FJsonObject> Document = Parse(Text.c_str());
+		ASSERT_TRUE(Document.IsValid());
+		ASSERT_EQ(Document->Values.Num(), Count + 1);
+		std::vector<std::u16string> Names;
+		for (const auto& Pair : Document->Values)
+		{
+			Names.push_back(std::u16string(Pair.Key.View()));
+		}
+		EXPECT_EQ(Names[1], u"F1");
+		EXPECT_EQ(Names.back(), u"last");
+		EXPECT_EQ(Field(Document, u"f1")->AsNumber(), -1.0);
+		EXPECT_EQ(Field(Document, u"f0")->AsNumber(), 0.0);
+		Document->SetNumberField(u"added", 5);
+		EXPECT_EQ(Document->Values.GetPairs().FindIndex(FString(u"ADDED")), Count + 1);
+	}
+}
+
 TEST(JsonSerializerRead, NumbersAsTextKeepTheirText)
 {
 	const char* Text = R"({"n":0.10,"big":123456789012345678901,"e":-1E+2})";

@@ -1,5 +1,7 @@
 #include "Serialization/JsonSerializer.h"
 
+#include <limits>
+#include <new>
 #include <utility>
 
 #include "Serialization/JsonReader.h"
@@ -8,7 +10,8 @@
 
 namespace
 {
-	using FField = TPair<FString, TSharedPtr<FJsonValue>>;
+	using FFields = TMap<FString, TSharedPtr<FJsonValue>>;
+	using FFieldSlot = FFields::SetType::FSlot;
 
 	// One container under construction: its kind, the name it will be stored under in its parent, and
 	// where its children start on the pending stack of its kind.
@@ -19,19 +22,88 @@ namespace
 		int32 FirstChild = 0;
 	};
 
+	// The fields of every open object in document order, innermost object last, each laid out as a slot
+	// of the field map it will end up in, its name hashed as it arrives: a closing object hands its run to
+	// its map in one copy. The stack owns the fields it holds; it grows by doubling and keeps its room for
+	// the rest of the document.
+	class FPendingFields
+	{
+	public:
+		FPendingFields() = default;
+		FPendingFields(const FPendingFields&) = delete;
+		FPendingFields& operator=(const FPendingFields&) = delete;
+		~FPendingFields()
+		{
+			DestroyFrom(0);
+			FMemory::Free(Slots);
+		}
+
+		int32 Num() const { return Count; }
+
+		void Push(FString&& Name, TSharedPtr<FJsonValue>&& Value)
+		{
+			if (Count == Capacity)
+			{
+				Grow();
+			}
+			const uint32 Hash = FStringCaseInsensitiveKeyTraits::GetKeyHash(Name);
+			::new (static_cast<void*>(Slots + Count)) FFieldSlot{{std::move(Name), std::move(Value)}, Hash, INDEX_NONE};
+			++Count;
+		}
+
+		// Moves the fields from First on into Fields, an empty map, as SetField adds them in document
+		// order: a name met before (ASCII case ignored) replaces that field's value in its place and takes
+		// the later spelling.
+		void MoveTo(int32 First, FFields& Fields)
+		{
+			if (Fields.GetPairs().TryAdoptDistinctSlots(Slots + First, Count - First))
+			{
+				Count = First;
+				return;
+			}
+			for (FFieldSlot* Slot = Slots + First; Slot != Slots + Count; ++Slot)
+			{
+				Fields.Add(std::move(Slot->Element.Key), std::move(Slot->Element.Value));
+			}
+			DestroyFrom(First);
+		}
+
+	private:
+		void Grow()
+		{
+			OSTRELLE_CHECK(Capacity <= std::numeric_limits<int32>::max() / 2 / int32(sizeof(FFieldSlot)));
+			Capacity = Capacity > 0 ? Capacity * 2 : 64;
+			// The slots hold relocatable types, so moving them bytewise is moving them.
+			Slots = static_cast<FFieldSlot*>(FMemory::Realloc(Slots, size_t(Capacity) * sizeof(FFieldSlot), alignof(FFieldSlot)));
+		}
+
+		void DestroyFrom(int32 First)
+		{
+			for (FFieldSlot* Slot = Slots + First; Slot != Slots + Count; ++Slot)
+			{
+				Slot->~FFieldSlot();
+			}
+			Count = First;
+		}
+
+		FFieldSlot* Slots = nullptr;
+		int32 Count = 0;
+		int32 Capacity = 0;
+	};
+
 	// The children of every open container, innermost last: elements of arrays, and fields of objects in
 	// document order. A closing container takes its own run off the top, so that its list or field map
 	// is sized once and the stacks keep their capacity for the rest of the document.
 	struct FPendingChildren
 	{
 		TArray<TSharedPtr<FJsonValue>> Elements;
-		TArray<FField> Fields;
+		FPendingFields Fields;
 
 		void Add(const FOpenContainer& Current, FString&& Name, TSharedPtr<FJsonValue>&& Value)
 		{
 			if (Current.Type == EJson::Object)
 			{
-				Fields.Emplace(std::move(Name), std::move(Value));
+				Fields.Push(std::move(Name), std::move(Value));
 			}
 			else
 			{
@@ -53,18 +125,11 @@ namespace
 			return Taken;
 		}
 
-		// The object of the fields from First on, added in document order as SetField adds them: a name met
-		// before (ASCII case ignored) replaces that field's value in its place and takes the later spelling.
+		// The object of the fields from First on.
 		TSharedRef<FJsonObject> TakeObject(int32 First)
 		{
 			TSharedRef<FJsonObject> Object = MakeShared<FJsonObject>();
-			Object->Values.Reserve(Fields.Num() - First);
-			FField* const End = Fields.GetData() + Fields.Num();
-			for (FField* Field = Fields.GetData() + First; Field != End; ++Field)
-			{
-				Object->Values.Add(std::move(Field->Key), std::move(Field->Value));
-			}
-			Fields.SetNum(First);
+			Fields.MoveTo(First, Object->Values);
 			return Object;
 		}
 	};

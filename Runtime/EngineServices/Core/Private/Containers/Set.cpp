@@ -4,8 +4,6 @@
 
 namespace
 {
-	// Up to this many elements a set keeps no buckets and compares stored hashes slot by slot.
-	constexpr int32 SmallSetLimit = 8;
 	constexpr int32 MinimumBucketCountLog2 = 4;
 
 	// The bucket count for Count elements: the least power of two at or above Count (at least 16).
@@ -16,34 +14,51 @@ namespace
 	}
 }
 
-int32 FScriptSet::AddUninitialized(const FScriptSetLayout& Layout)
+void FScriptSet::GrowBuckets(const FScriptSetLayout& Layout)
 {
-	const int32 Index = Elements.AddUninitialized(Layout.SlotLayout);
-	HashAt(Index, Layout) = 0;
-	NextAt(Index, Layout) = INDEX_NONE;
-	return Index;
+	RebuildBuckets(Buckets == nullptr ? BucketCountLog2For(Num()) : BucketCountLog2 + 1, Layout);
 }
 
-void FScriptSet::LinkElement(int32 Index, uint32 Hash, const FScriptSetLayout& Layout)
+bool FScriptSet::TryAdoptDistinctSlots(const void* Slots, int32 Count, const FScriptSetLayout& Layout,
+	TFunctionRef<bool(const void*, const void*)> Matches)
 {
-	OSTRELLE_CHECK(IsValidIndex(Index));
-	HashAt(Index, Layout) = Hash;
-	if (Buckets == nullptr)
+	OSTRELLE_CHECK(GetMaxIndex() == 0);
+	Reserve(Count, Layout);
+	Elements.AddUninitializedAtEnd(Count, Layout.SlotLayout);
+	if (Count > 0)
 	{
-		if (Num() > SmallSetLimit)
+		FMemory::Memcpy(GetData(0, Layout), Slots, static_cast<size_t>(Count) * static_cast<size_t>(Layout.SlotLayout.Size));
+	}
+	for (int32 Index = 0; Index < Count; ++Index)
+	{
+		const uint32 Hash = HashAt(Index, Layout);
+		const void* Element = GetData(Index, Layout);
+		auto SameAsEarlier = [&](int32 Earlier) { return HashAt(Earlier, Layout) == Hash && Matches(GetData(Earlier, Layout), Element); };
+		bool bRepeated = false;
+		if (Buckets == nullptr)
 		{
-			RebuildBuckets(BucketCountLog2For(Num()), Layout);
+			for (int32 Earlier = 0; Earlier < Index && !bRepeated; ++Earlier)
+			{
+				bRepeated = SameAsEarlier(Earlier);
+			}
 		}
-		return;
+		else
+		{
+			int32& Head = Buckets[BucketOf(Hash)];
+			for (int32 Earlier = Head; Earlier != INDEX_NONE && !bRepeated; Earlier = NextAt(Earlier, Layout))
+			{
+				bRepeated = SameAsEarlier(Earlier);
+			}
+			NextAt(Index, Layout) = Head;
+			Head = Index;
+		}
+		if (bRepeated)
+		{
+			Reset();
+			return false;
+		}
 	}
-	if (Num() > (1 << BucketCountLog2))
-	{
-		RebuildBuckets(BucketCountLog2 + 1, Layout);
-		return;
-	}
-	int32& Head = Buckets[BucketOf(Hash)];
-	NextAt(Index, Layout) = Head;
-	Head = Index;
+	return true;
 }
 
 void FScriptSet::Rehash(const FScriptSetLayout& Layout, TFunctionRef<uint32(const void*)> GetHash)

@@ -24,7 +24,7 @@ namespace
 	}
 }
 
-int32 FScriptSparseArray::AddUninitialized(const FScriptSparseArrayLayout& Layout)
+int32 FScriptSparseArray::AddUninitializedSlow(const FScriptSparseArrayLayout& Layout)
 {
 	int32 Index;
 	if (NumFreeSlots > 0)
@@ -49,6 +49,19 @@ int32 FScriptSparseArray::AddUninitialized(const FScriptSparseArrayLayout& Layou
 	}
 	AllocationFlags[Index >> 5] |= 1u << (Index & 31);
 	return Index;
+}
+
+int32 FScriptSparseArray::AddUninitializedAtEnd(int32 Count, const FScriptSparseArrayLayout& Layout)
+{
+	OSTRELLE_CHECK(Count >= 0 && NumFreeSlots == 0 && Count <= std::numeric_limits<int32>::max() - NumSlots);
+	const int32 First = NumSlots;
+	Reserve(First + Count, Layout);
+	for (int32 Index = First; Index < First + Count; ++Index)
+	{
+		AllocationFlags[Index >> 5] |= 1u << (Index & 31);
+	}
+	NumSlots = First + Count;
+	return First;
 }
 
 void FScriptSparseArray::RemoveAtUninitialized(int32 Index, const FScriptSparseArrayLayout& Layout)

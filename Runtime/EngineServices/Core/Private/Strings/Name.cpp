@@ -5,7 +5,7 @@
 #include <mutex>
 #include <shared_mutex>
 
-#include "StringHash.h"
+#include "Strings/StringHash.h"
 #include "Strings/PlatformString.h"
 
 namespace

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "StringHash.h"
+#include "Strings/StringHash.h"
 #include "Strings/PlatformString.h"
 #include "Strings/StringConversion.h"
 
@@ -397,9 +397,4 @@ FString FString::FromInt(int64 Value)
 uint32 GetTypeHash(const FString& Text)
 {
 	return StringHash::HashUnits<false>(Text.GetChars(), Text.Len());
-}
-
-uint32 FStringCaseInsensitiveKeyTraits::GetKeyHash(const FString& Key)
-{
-	return StringHash::HashUnits<true>(Key.GetChars(), Key.Len());
 }

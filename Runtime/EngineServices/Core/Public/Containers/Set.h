@@ -30,6 +30,7 @@
 // must be relocatable by memcpy (see Array.h). Not thread-safe.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <type_traits>
 #include <utility>
@@ -102,10 +103,39 @@ public:
 
 	// Occupies a slot for an element that is not yet hashed and returns its index; the element's
 	// bytes are uninitialised.
-	int32 AddUninitialized(const FScriptSetLayout& Layout);
+	int32 AddUninitialized(const FScriptSetLayout& Layout)
+	{
+		const int32 Index = Elements.AddUninitialized(Layout.SlotLayout);
+		HashAt(Index, Layout) = 0;
+		NextAt(Index, Layout) = INDEX_NONE;
+		return Index;
+	}
 
 	// Records Hash for the constructed element in slot Index, not yet linked, and links it.
-	void LinkElement(int32 Index, uint32 Hash, const FScriptSetLayout& Layout);
+	void LinkElement(int32 Index, uint32 Hash, const FScriptSetLayout& Layout)
+	{
+		OSTRELLE_CHECK(IsValidIndex(Index));
+		HashAt(Index, Layout) = Hash;
+		if (Buckets == nullptr ? Num() > SmallSetLimit : Num() > (1 << BucketCountLog2))
+		{
+			GrowBuckets(Layout);
+			return;
+		}
+		if (Buckets != nullptr)
+		{
+			int32& Head = Buckets[BucketOf(Hash)];
+			NextAt(Index, Layout) = Head;
+			Head = Index;
+		}
+	}
+
+	// Fills this set, which must have no slot handed out (checked), with Count slots that the caller
+	// laid out in Slots as this set's slots (each element followed by its hash), copying their bytes in
+	// their order, when no two of them match by hash and Matches(element, element). The elements then
+	// belong to the set: the caller must treat its copies as moved away, without destroying them. When
+	// two match, nothing is taken, the set is left empty with room for Count, and false is returned.
+	bool TryAdoptDistinctSlots(const void* Slots, int32 Count, const FScriptSetLayout& Layout,
+		TFunctionRef<bool(const void*, const void*)> Matches);
 
 	// Recomputes every element's hash with GetHash(element address) and rebuilds the buckets.
 	void Rehash(const FScriptSetLayout& Layout, TFunctionRef<uint32(const void*)> GetHash);
@@ -158,6 +188,9 @@ public:
 	void CopyStructureFrom(const FScriptSet& Other, const FScriptSetLayout& Layout);
 
 private:
+	// Up to this many elements a set keeps no buckets and compares stored hashes slot by slot.
+	static constexpr int32 SmallSetLimit = 8;
+
 	uint32 BucketOf(uint32 Hash) const { return (Hash * 0x9E3779B9u) >> (32 - BucketCountLog2); }
 
 	uint32& HashAt(int32 Index, const FScriptSetLayout& Layout) const
@@ -169,6 +202,8 @@ private:
 		return *reinterpret_cast<int32*>(static_cast<uint8*>(GetData(Index, Layout)) + Layout.HashOffset + 4);
 	}
 
+	// Links every element into buckets enough for one more element than the set now holds per bucket.
+	void GrowBuckets(const FScriptSetLayout& Layout);
 	void RebuildBuckets(int32 NewBucketCountLog2, const FScriptSetLayout& Layout);
 
 	FScriptSparseArray Elements;
@@ -290,6 +325,27 @@ public:
 	{
 		OSTRELLE_CHECK(IsValidIndex(Index));
 		return this->ElementAt(Index);
+	}
+
+	// One slot of this set as the core lays it out, for elements prepared before the set that takes them:
+	// the element, KeyTraits::GetKeyHash of its key, and the chain link that the set fills in.
+	struct FSlot
+	{
+		T Element;
+		uint32 Hash;
+		int32 NextInBucket;
+	};
+
+	// FScriptSet::TryAdoptDistinctSlots for Count slots at Slots, matching keys by KeyTraits. On success
+	// the elements are the set's and the caller must not destroy its copies; on failure they stay the
+	// caller's.
+	bool TryAdoptDistinctSlots(const FSlot* Slots, int32 Count)
+	{
+		static_assert(offsetof(FSlot, Hash) == static_cast<size_t>(FBase::Layout().HashOffset) && sizeof(FSlot) == static_cast<size_t>(FBase::Layout().SlotLayout.Size),
+			"a prepared slot is laid out as the core's slot");
+		return Core.TryAdoptDistinctSlots(Slots, Count, Layout(),
+			[](const void* Left, const void* Right)
+			{ return KeyTraits::Matches(FElementKey::Get(*static_cast<const T*>(Left)), FElementKey::Get(*static_cast<const T*>(Right))); });
 	}
 
 	// Recomputes every hash and rebuilds the buckets.

@@ -111,7 +111,21 @@ public:
 
 	// Occupies a slot (the most recently freed one, else a new one at the end) and returns its index.
 	// The slot's bytes are uninitialised.
-	int32 AddUninitialized(const FScriptSparseArrayLayout& Layout);
+	int32 AddUninitialized(const FScriptSparseArrayLayout& Layout)
+	{
+		// The common case of a set or array being filled: nothing freed, room at the end.
+		if (NumFreeSlots == 0 && NumSlots < MaxSlots)
+		{
+			const int32 Index = NumSlots++;
+			AllocationFlags[Index >> 5] |= 1u << (Index & 31);
+			return Index;
+		}
+		return AddUninitializedSlow(Layout);
+	}
+
+	// Occupies Count new slots after the last one handed out, in an array with no free slot (checked),
+	// growing to exactly the room needed, and returns the first index. The slots' bytes are uninitialised.
+	int32 AddUninitializedAtEnd(int32 Count, const FScriptSparseArrayLayout& Layout);
 
 	// Frees occupied slot Index (checked), whose element the caller has already destroyed.
 	void RemoveAtUninitialized(int32 Index, const FScriptSparseArrayLayout& Layout);
@@ -131,6 +145,8 @@ public:
 	void CopyStructureFrom(const FScriptSparseArray& Other, const FScriptSparseArrayLayout& Layout);
 
 private:
+	// AddUninitialized when a freed slot is reused or the block must grow.
+	int32 AddUninitializedSlow(const FScriptSparseArrayLayout& Layout);
 	void ResizeTo(int32 NewMaxSlots, const FScriptSparseArrayLayout& Layout);
 
 	void TakeFrom(FScriptSparseArray& Other)

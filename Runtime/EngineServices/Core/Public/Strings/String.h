@@ -19,6 +19,7 @@
 #include "Memory/Memory.h"
 #include "Strings/Char.h"
 #include "Strings/StringFormat.h"
+#include "Strings/StringHash.h"
 
 namespace ESearchCase
 {
@@ -255,7 +256,7 @@ OSTRELLE_CORE_EXPORT uint32 GetTypeHash(const FString& Text);
 // keys match when they have the same length and are equal once "a" to "z" are folded to capitals.
 struct FStringCaseInsensitiveKeyTraits
 {
-	static OSTRELLE_CORE_EXPORT uint32 GetKeyHash(const FString& Key);
+	static uint32 GetKeyHash(const FString& Key) { return StringHash::HashUnits<true>(Key.GetChars(), Key.Len()); }
 	static bool Matches(const FString& Left, const FString& Right) { return Left.Equals(Right, ESearchCase::IgnoreCase); }
 };
 
