@@ -130,23 +130,25 @@ void* FSmallBlockPool::PushLeadingBlocks(uint32 ClassIndex, void* Head, uint32 M
 {
 	FClassState& State = Classes[ClassIndex];
 	std::lock_guard<std::mutex> Lock(State.Mutex);
-	uint32 Pushed = 0;
-	while (Pushed < MaxCount && Head != nullptr)
+	uint32 Left = MaxCount;
+	while (Left != 0 && Head != nullptr)
 	{
 		// A cache's list holds its blocks mostly in the order they were freed, and neighbours in that
-		// order mostly share a page: such a run is already linked as the page's list needs it.
+		// order mostly share a page: such a run is already linked as the page's list needs it. The end
+		// of the list fails the page test too, since no page starts at the bottom of the address space.
 		const uint32 Page = GetPageIndex(Head);
+		const char* const PageStart = GetPageStart(Page);
 		void* Tail = Head;
 		void* Next = NextInChain(Head);
 		uint32 Length = 1;
-		while (Pushed + Length < MaxCount && Next != nullptr && GetPageIndex(Next) == Page)
+		while (Length < Left && size_t(static_cast<const char*>(Next) - PageStart) < PageSize)
 		{
 			Tail = Next;
 			Next = NextInChain(Next);
 			++Length;
 		}
 		PushRun(State, Page, Head, Tail, Length);
-		Pushed += Length;
+		Left -= Length;
 		Head = Next;
 	}
 	return Head;
