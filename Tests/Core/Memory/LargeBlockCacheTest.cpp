@@ -5,11 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <malloc.h>
+#include <random>
 #include <thread>
 #include <vector>
 
+#include "BlockPattern.h"
 #include "Memory/Memory.h"
 
 // The cache is driven directly with blocks of the C library, so these tests cover it in every build.
@@ -120,6 +124,54 @@ TEST(LargeBlockCache, BlocksGoBackOnceTheDelayHasPassed)
 	Due.ReturnIfDue();
 	EXPECT_EQ(Due.GetKeptBytes(), 0u);
 	EXPECT_EQ(Due.TryTake(Min), nullptr);
+}
+
+// Threads take, fill, check and keep blocks at once: no block is handed to two users, and a taken block
+// holds at least what was asked for.
+TEST(LargeBlockCache, ThreadsShareTheKeptBlocks)
+{
+	constexpr int32 ThreadCount = 4;
+	constexpr int32 Rounds = 400;
+	constexpr size_t EdgeBytes = 256;
+	FLargeBlockCache Cache(16 * Min, LongDelay);
+	std::atomic<int32> Mismatches = 0;
+	std::vector<std::thread> Threads;
+	for (int32 ThreadIndex = 0; ThreadIndex < ThreadCount; ++ThreadIndex)
+	{
+		Threads.emplace_back([&, ThreadIndex]
+			{
+				std::mt19937_64 Random(uint64(ThreadIndex) + 1);
+				for (int32 Round = 0; Round < Rounds; ++Round)
+				{
+					const size_t Count = Min + size_t(Random() % (3 * Min));
+					void* Block = Cache.TryTake(Count);
+					if (Block == nullptr)
+					{
+						Block = std::malloc(Count);
+					}
+					const uint64 Seed = Random();
+					FillPattern(Block, EdgeBytes, Seed);
+					FillPattern(static_cast<char*>(Block) + Count - EdgeBytes, EdgeBytes, Seed + 1);
+					std::this_thread::yield();
+					if (!HasPattern(Block, EdgeBytes, Seed) || !HasPattern(static_cast<char*>(Block) + Count - EdgeBytes, EdgeBytes, Seed + 1))
+					{
+						++Mismatches;
+					}
+					if (!Cache.TryKeep(Block, malloc_usable_size(Block)))
+					{
+						std::free(Block);
+					}
+				}
+			});
+	}
+	for (std::thread& Thread : Threads)
+	{
+		Thread.join();
+	}
+	EXPECT_EQ(Mismatches.load(), 0);
+	EXPECT_LE(Cache.GetKeptBytes(), 16 * Min);
+	Cache.ReturnAll();
+	EXPECT_EQ(Cache.GetKeptBytes(), 0u);
 }
 
 TEST(LargeBlockCache, FMemoryHandsAFreedLargeBlockOutAgain)
