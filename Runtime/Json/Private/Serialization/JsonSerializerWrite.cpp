@@ -259,7 +259,7 @@ bool FJsonSerializer::WriteElements(const TSharedRef<FElement>& Start, TJsonWrit
 		{
 			break;
 		}
-		FOpenContainer& Innermost = Open.Last();
+		FOpenContainer& Innermost = Open.GetData()[Open.Num() - 1];
 		Step = EWriteStep::Written;
 		if (Innermost.Fields == nullptr)
 		{
@@ -274,7 +274,7 @@ bool FJsonSerializer::WriteElements(const TSharedRef<FElement>& Start, TJsonWrit
 			if (Step == EWriteStep::Written)
 			{
 				Writer.EndArray();
-				Open.Pop();
+				Open.SetNumUninitialized(Open.Num() - 1);
 			}
 			continue;
 		}
@@ -297,7 +297,7 @@ bool FJsonSerializer::WriteElements(const TSharedRef<FElement>& Start, TJsonWrit
 		if (Step == EWriteStep::Written)
 		{
 			Writer.EndObject();
-			Open.Pop();
+			Open.SetNumUninitialized(Open.Num() - 1);
 		}
 	}
 	const bool bWritten = Step != EWriteStep::Failed;

@@ -58,7 +58,7 @@ struct OSTRELLE_JSON_EXPORT FJsonWriterFormat
 	// last eight (or the first and the last four) of a text as a piece that may overlap the one before, so
 	// that a short text, as most names and words are, needs no loop and nothing is read or written past
 	// either end.
-	static int32 CopyUntilEscape(char16_t* Out, const char16_t* Text, int32 Length)
+	[[gnu::always_inline]] static int32 CopyUntilEscape(char16_t* Out, const char16_t* Text, int32 Length)
 	{
 		int32 Index = 0;
 		for (; Length - Index >= LaneCount; Index += LaneCount)
@@ -518,7 +518,7 @@ public:
 	void BeginObject()
 	{
 		OSTRELLE_CHECK(CanWriteObjectWithoutIdentifier());
-		WriteLiteral(BeforeOpening(), EJsonToken::OpenCurly);
+		WriteLiteral<EJsonToken::OpenCurly>(BeforeOpening());
 		OpenScope(EJson::Object);
 	}
 
@@ -526,7 +526,7 @@ public:
 	void BeginObject(const FString& Name)
 	{
 		CheckInnermostScope(EJson::Object);
-		WriteLiteral(FPlacement::Member(Name, ESeparator::LineBreak), EJsonToken::OpenCurly);
+		WriteLiteral<EJsonToken::OpenCurly>(FPlacement::Member(Name, ESeparator::LineBreak));
 		OpenScope(EJson::Object);
 	}
 
@@ -534,21 +534,21 @@ public:
 	{
 		CheckInnermostScope(EJson::Object);
 		--IndentCount;
-		WriteLiteral(FPlacement::Unnamed(false, ESeparator::LineBreak), EJsonToken::CloseCurly);
-		Stack.Pop();
+		WriteLiteral<EJsonToken::CloseCurly>(FPlacement::Unnamed(false, ESeparator::LineBreak));
+		CloseScope();
 	}
 
 	void BeginArray()
 	{
 		OSTRELLE_CHECK(CanWriteValueWithoutIdentifier());
-		WriteLiteral(BeforeOpening(), EJsonToken::OpenSquare);
+		WriteLiteral<EJsonToken::OpenSquare>(BeforeOpening());
 		OpenScope(EJson::Array);
 	}
 
 	void BeginArray(const FString& Name)
 	{
 		CheckInnermostScope(EJson::Object);
-		WriteLiteral(FPlacement::Member(Name, ESeparator::Space), EJsonToken::OpenSquare);
+		WriteLiteral<EJsonToken::OpenSquare>(FPlacement::Member(Name, ESeparator::Space));
 		OpenScope(EJson::Array);
 	}
 
@@ -567,20 +567,20 @@ public:
 		{
 			Separator = ESeparator::None;
 		}
-		WriteLiteral(FPlacement::Unnamed(false, Separator), EJsonToken::CloseSquare);
-		Stack.Pop();
+		WriteLiteral<EJsonToken::CloseSquare>(FPlacement::Unnamed(false, Separator));
+		CloseScope();
 	}
 
 	void PutNull()
 	{
 		OSTRELLE_CHECK(CanWriteValueWithoutIdentifier());
-		WriteLiteral(BeforeShortValue(), EJsonToken::Null);
+		WriteLiteral<EJsonToken::Null>(BeforeShortValue());
 	}
 
 	void PutBool(bool bValue)
 	{
 		OSTRELLE_CHECK(CanWriteValueWithoutIdentifier());
-		WriteLiteral(BeforeShortValue(), bValue ? EJsonToken::True : EJsonToken::False);
+		WriteBool(BeforeShortValue(), bValue);
 	}
 
 	void PutNumber(double Value)
@@ -607,13 +607,13 @@ public:
 	void PutNull(const FString& Name)
 	{
 		CheckInnermostScope(EJson::Object);
-		WriteLiteral(FPlacement::Member(Name, ESeparator::Space), EJsonToken::Null);
+		WriteLiteral<EJsonToken::Null>(FPlacement::Member(Name, ESeparator::Space));
 	}
 
 	void PutBool(const FString& Name, bool bValue)
 	{
 		CheckInnermostScope(EJson::Object);
-		WriteLiteral(FPlacement::Member(Name, ESeparator::Space), bValue ? EJsonToken::True : EJsonToken::False);
+		WriteBool(FPlacement::Member(Name, ESeparator::Space), bValue);
 	}
 
 	void PutNumber(const FString& Name, double Value)
@@ -650,7 +650,8 @@ protected:
 	// Identifier or Colon; a derived writer that writes names itself could.
 	bool CanWriteValueWithoutIdentifier() const
 	{
-		return Stack.IsEmpty() || Stack.Last() == EJson::Array || LastToken == EJsonToken::Identifier;
+		const EJson Innermost = InnermostScope();
+		return Innermost == EJson::None || Innermost == EJson::Array || LastToken == EJsonToken::Identifier;
 	}
 
 	bool CanWriteObjectWithoutIdentifier() const
@@ -709,10 +710,17 @@ private:
 		return InitialIndent > MaxIndent ? MaxIndent : InitialIndent;
 	}
 
+	// The kind of the innermost open scope, None at the top level.
+	EJson InnermostScope() const
+	{
+		const int32 Depth = Stack.Num();
+		return Depth > 0 ? Stack.GetData()[Depth - 1] : EJson::None;
+	}
+
 	// A named operation needs an open scope of the given kind innermost; an empty stack fails the same way.
 	void CheckInnermostScope(EJson Kind) const
 	{
-		if (Stack.IsEmpty() || Stack.Last() != Kind)
+		if (InnermostScope() != Kind)
 		{
 			FAssertion::Fail(Kind == EJson::Object ? "Stack.Top() == EJson::Object" : "Stack.Top() == EJson::Array",
 				__FILE__, __LINE__);
@@ -723,6 +731,12 @@ private:
 	{
 		Stack.Add(Kind);
 		++IndentCount;
+	}
+
+	// Called after CheckInnermostScope, so a scope is open.
+	void CloseScope()
+	{
+		Stack.SetNumUninitialized(Stack.Num() - 1);
 	}
 
 	// A comma separates a value from the one before it in the same scope.
@@ -773,7 +787,7 @@ private:
 
 	// Room for a whole token, claimed at once and laid out up to the token's own text: where that text
 	// goes, with room for Room characters; null where the token is to go through the primitives.
-	CharType* ClaimToken(const FPlacement& Placement, int32 Room)
+	[[gnu::always_inline]] CharType* ClaimToken(const FPlacement& Placement, int32 Room)
 	{
 		if constexpr (bLaysOutInPlace)
 		{
@@ -821,7 +835,7 @@ private:
 	}
 
 	// What ClaimToken lays out in place, through the primitives.
-	void EmitPlacement(const FPlacement& Placement)
+	[[gnu::noinline]] void EmitPlacement(const FPlacement& Placement)
 	{
 		if (Placement.Name == nullptr)
 		{
@@ -869,30 +883,69 @@ private:
 		LastToken = Token;
 	}
 
-	// The brackets, null, true and false.
-	void WriteLiteral(const FPlacement& Placement, EJsonToken Token)
+	// The text of a bracket, null, true or false, padded to a fixed size that is copied whole.
+	struct FLiteral
 	{
-		static constexpr CharType Null[] = {CharType(u'n'), CharType(u'u'), CharType(u'l'), CharType(u'l')};
-		static constexpr CharType True[] = {CharType(u't'), CharType(u'r'), CharType(u'u'), CharType(u'e')};
-		static constexpr CharType False[] = {CharType(u'f'), CharType(u'a'), CharType(u'l'), CharType(u's'), CharType(u'e')};
-		static constexpr CharType Brackets[] = {CharType(u'{'), CharType(u'}'), CharType(u'['), CharType(u']')};
+		static constexpr int32 Room = 8;
+		CharType Characters[Room];
+		int32 Length;
+	};
+
+	static constexpr FLiteral LiteralOf(EJsonToken Token)
+	{
+		const char16_t* Text = u"]";
 		switch (Token)
 		{
 		case EJsonToken::Null:
-			return WriteToken(Placement, Null, 4, Token);
+			Text = u"null";
+			break;
 		case EJsonToken::True:
-			return WriteToken(Placement, True, 4, Token);
+			Text = u"true";
+			break;
 		case EJsonToken::False:
-			return WriteToken(Placement, False, 5, Token);
+			Text = u"false";
+			break;
 		case EJsonToken::OpenCurly:
-			return WriteToken(Placement, Brackets, 1, Token);
+			Text = u"{";
+			break;
 		case EJsonToken::CloseCurly:
-			return WriteToken(Placement, Brackets + 1, 1, Token);
+			Text = u"}";
+			break;
 		case EJsonToken::OpenSquare:
-			return WriteToken(Placement, Brackets + 2, 1, Token);
+			Text = u"[";
+			break;
 		default:
-			return WriteToken(Placement, Brackets + 3, 1, Token);
+			break;
 		}
+		FLiteral Literal{};
+		while (Text[Literal.Length] != 0)
+		{
+			Literal.Characters[Literal.Length] = CharType(Text[Literal.Length]);
+			++Literal.Length;
+		}
+		return Literal;
+	}
+
+	template<EJsonToken Token>
+	[[gnu::always_inline]] void WriteLiteral(const FPlacement& Placement)
+	{
+		static constexpr FLiteral Literal = LiteralOf(Token);
+		if (CharType* Out = ClaimToken(Placement, FLiteral::Room))
+		{
+			FMemory::Memcpy(Out, Literal.Characters, sizeof(Literal.Characters));
+			Output().CommitTo(Out + Literal.Length);
+		}
+		else
+		{
+			EmitPlacement(Placement);
+			PrintPolicy::EmitText(Output(), Literal.Characters, Literal.Length);
+		}
+		LastToken = Token;
+	}
+
+	void WriteBool(const FPlacement& Placement, bool bValue)
+	{
+		bValue ? WriteLiteral<EJsonToken::True>(Placement) : WriteLiteral<EJsonToken::False>(Placement);
 	}
 
 	// JSON has no NaN or infinity: such a number is written as null, with a Warning, so that the text
@@ -902,7 +955,7 @@ private:
 		if (!std::isfinite(Value)) [[unlikely]]
 		{
 			FJsonWriterFormat::ReportNonFiniteNumber(Value);
-			WriteLiteral(Placement, EJsonToken::Null);
+			WriteLiteral<EJsonToken::Null>(Placement);
 			return;
 		}
 		if (CharType* Out = ClaimToken(Placement, FJsonWriterFormat::MaxNumberLength))
