@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "Diagnostics/Assertion.h"
@@ -149,40 +150,43 @@ namespace
 		return Text;
 	}
 
-	// Four 16-bit or eight 8-bit units of the source in one 64-bit word, for scanning runs a word at a
-	// time: a lane equal to a given unit is found with borrow tricks (a borrow may flag a lane above a
-	// found one, never a word without one).
+	// Sixteen bytes of the source (sixteen 8-bit or eight 16-bit units) as one vector, for scanning runs a
+	// block at a time: a comparison gives a lane of ones where it holds.
 	template<class UnitType>
-	struct TLanes
+	struct TBlock
 	{
-		static constexpr int32 Count = int32(sizeof(uint64) / sizeof(UnitType));
-		static constexpr uint64 Ones = sizeof(UnitType) == 1 ? 0x0101010101010101u : 0x0001000100010001u;
-		static constexpr uint64 HighBits = Ones << (8 * sizeof(UnitType) - 1);
+		using FLane = std::conditional_t<sizeof(UnitType) == 1, uint8, uint16>;
+		typedef FLane FVector __attribute__((vector_size(16)));
+		using FMask = decltype(FVector() == FVector());
+		static constexpr int32 Count = int32(16 / sizeof(UnitType));
 
-		static uint64 Load(const UnitType* Units)
+		static FVector Load(const UnitType* Units)
 		{
-			uint64 Word = 0;
-			std::memcpy(&Word, Units, sizeof(Word));
-			return Word;
+			FVector Block;
+			std::memcpy(&Block, Units, sizeof(Block));
+			return Block;
 		}
 
-		static uint64 HasLane(uint64 Word, char16_t Unit)
+		// The first lane that holds, or Count when none does (countr_zero of 0 is 64).
+		[[gnu::always_inline]] static int32 FirstLaneOf(FMask Mask)
 		{
-			const uint64 Difference = Word ^ (Ones * Unit);
-			return (Difference - Ones) & ~Difference & HighBits;
+			uint64 Halves[2];
+			std::memcpy(Halves, &Mask, sizeof(Halves));
+			const int32 FirstBit = Halves[0] != 0 ? std::countr_zero(Halves[0]) : 64 + std::countr_zero(Halves[1]);
+			return FirstBit / (8 * int32(sizeof(UnitType)));
 		}
 	};
 
 	// Eight units as the bytes of one 64-bit word, first unit lowest. A 16-bit unit above U+00FF becomes a
 	// byte that is no digit.
-	uint64 LoadEightUnits(const uint8* Units)
+	[[gnu::always_inline]] inline uint64 LoadEightUnits(const uint8* Units)
 	{
 		uint64 Word = 0;
 		std::memcpy(&Word, Units, sizeof(Word));
 		return Word;
 	}
 
-	uint64 LoadEightUnits(const char16_t* Units)
+	[[gnu::always_inline]] inline uint64 LoadEightUnits(const char16_t* Units)
 	{
 		uint64 Halves[2] = {};
 		std::memcpy(Halves, Units, sizeof(Halves));
@@ -890,15 +894,16 @@ bool TJsonReader<char16_t>::ReadEscapedString()
 template<class UnitType>
 const UnitType* TJsonReader<char16_t>::FindQuoteOrBackslash(const UnitType* From) const
 {
-	using FLanes = TLanes<UnitType>;
+	using FBlock = TBlock<UnitType>;
+	using FLane = typename FBlock::FLane;
 	const auto& At = Source<UnitType>();
-	for (; At.End - From >= FLanes::Count; From += FLanes::Count)
+	for (; At.End - From >= FBlock::Count; From += FBlock::Count)
 	{
-		const uint64 Word = FLanes::Load(From);
-		// The lowest flagged lane is a true match: a borrow only ever flags lanes above one.
-		if (const uint64 Found = FLanes::HasLane(Word, u'"') | FLanes::HasLane(Word, u'\\'))
+		const auto Block = FBlock::Load(From);
+		const int32 Lane = FBlock::FirstLaneOf((Block == FLane(u'"')) | (Block == FLane(u'\\')));
+		if (Lane < FBlock::Count)
 		{
-			return From + std::countr_zero(Found) / (8 * int32(sizeof(UnitType)));
+			return From + Lane;
 		}
 	}
 	for (;; ++From)
@@ -973,12 +978,12 @@ bool TJsonReader<char16_t>::ReadEscape()
 }
 
 // Spaces, tabs, carriage returns and line feeds; a line feed starts a line. Indentation comes in runs of
-// spaces, taken a machine word at a time while they last. The NUL after the text ends every run.
+// spaces, taken sixteen bytes at a time while they last. The NUL after the text ends every run.
 template<class UnitType>
 void TJsonReader<char16_t>::SkipWhiteSpace()
 {
-	using FLanes = TLanes<UnitType>;
-	constexpr uint64 Spaces = FLanes::Ones * u' ';
+	using FBlock = TBlock<UnitType>;
+	using FLane = typename FBlock::FLane;
 	auto& At = Source<UnitType>();
 	const UnitType* Next = At.Cursor;
 	for (;;)
@@ -991,16 +996,15 @@ void TJsonReader<char16_t>::SkipWhiteSpace()
 		if (Character == u' ')
 		{
 			++Next;
-			while (At.End - Next >= FLanes::Count)
+			while (At.End - Next >= FBlock::Count)
 			{
-				const uint64 Word = FLanes::Load(Next);
-				if (Word != Spaces)
+				// The first lane that is not a space ends the run.
+				const int32 Lane = FBlock::FirstLaneOf(FBlock::Load(Next) != FLane(u' '));
+				Next += Lane;
+				if (Lane < FBlock::Count)
 				{
-					// The first lane that is not a space ends the run.
-					Next += std::countr_zero(Word ^ Spaces) / (8 * int32(sizeof(UnitType)));
 					break;
 				}
-				Next += FLanes::Count;
 			}
 			while (*Next == u' ')
 			{
