@@ -1031,30 +1031,25 @@ void TJsonReader<char16_t>::SkipWhiteSpace()
 namespace
 {
 	// Narrows the characters in whole blocks of 16 while each is below U+0100, and returns how many it
-	// narrowed. A block of fixed length, copied into locals, looked at as a whole and narrowed, is what
-	// compilers turn into vector instructions.
+	// narrowed: two vectors of eight, tested together and narrowed lane by lane.
 	int32 NarrowBlocks(const char16_t* Characters, uint8* Narrowed, int32 Count)
 	{
-		constexpr int32 BlockLength = 16;
+		using FWide = TBlock<char16_t>;
+		typedef uint8 FNarrow __attribute__((vector_size(8)));
+		constexpr int32 BlockLength = 2 * FWide::Count;
 		int32 Index = 0;
 		for (; Index + BlockLength <= Count; Index += BlockLength)
 		{
-			char16_t Units[BlockLength];
-			std::memcpy(Units, Characters + Index, sizeof(Units));
-			char16_t Combined = 0;
-			for (const char16_t Unit : Units)
-			{
-				Combined |= Unit;
-			}
-			if (Combined >= 0x100)
+			const FWide::FVector First = FWide::Load(Characters + Index);
+			const FWide::FVector Second = FWide::Load(Characters + Index + FWide::Count);
+			const FWide::FVector High = (First | Second) >> 8;
+			uint64 Halves[2];
+			std::memcpy(Halves, &High, sizeof(Halves));
+			if ((Halves[0] | Halves[1]) != 0)
 			{
 				break;
 			}
-			uint8 Bytes[BlockLength];
-			for (int32 Offset = 0; Offset < BlockLength; ++Offset)
-			{
-				Bytes[Offset] = uint8(Units[Offset]);
-			}
+			const FNarrow Bytes[2] = {__builtin_convertvector(First, FNarrow), __builtin_convertvector(Second, FNarrow)};
 			std::memcpy(Narrowed + Index, Bytes, sizeof(Bytes));
 		}
 		return Index;
