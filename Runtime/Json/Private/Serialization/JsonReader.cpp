@@ -206,17 +206,19 @@ namespace
 		return Packed;
 	}
 
-	// Whether all eight bytes of the word are digits: each has 3 as its high nibble, and still has after
-	// adding 6. (A carry out of a byte only happens when that byte is no digit.)
-	bool AreEightDigits(uint64 Word)
+	// The number of digits that the word's bytes start with, 0 to 8. A digit byte has 3 as its high nibble,
+	// and still has after adding 6; only a byte that is no digit carries into the next, which then no
+	// longer matters.
+	[[gnu::always_inline]] inline int32 CountLeadingDigits(uint64 Word)
 	{
 		constexpr uint64 HighNibbles = 0xF0F0F0F0F0F0F0F0u;
 		constexpr uint64 Threes = 0x3030303030303030u;
-		return ((Word & HighNibbles) | (((Word + 0x0606060606060606u) & HighNibbles) >> 4)) == (Threes | (Threes >> 4));
+		const uint64 NotDigits = ((Word & HighNibbles) ^ Threes) | (((Word + 0x0606060606060606u) & HighNibbles) ^ Threes);
+		return std::countr_zero(NotDigits) / 8;
 	}
 
 	// The value of the eight digit bytes of Word, first byte most significant.
-	uint32 ValueOfEightDigits(uint64 Word)
+	[[gnu::always_inline]] inline uint32 ValueOfEightDigits(uint64 Word)
 	{
 		Word -= 0x3030303030303030u;
 		// Pairs in the even bytes, then the four pairs combined with two multiplications.
@@ -225,31 +227,50 @@ namespace
 		return uint32((((Word & Mask) * (100 + (uint64(1000000) << 32))) + (((Word >> 16) & Mask) * (1 + (uint64(10000) << 32)))) >> 32);
 	}
 
+	constexpr uint64 PowersOfTenToEight[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
 	// Reads the digit run at Cursor into Mantissa (Mantissa * 10^count + the run; past 19 digits it wraps,
-	// which the caller knows from the count) and returns the run's length. Eight digits at a time while
-	// eight follow and eight units are left before End, then one at a time; the text ends with a NUL, so
-	// the last units need no end test.
+	// which the caller knows from the count) and returns the run's length. While eight units are left
+	// before End, eight at a time, and the last part of the run (the first word that is not all digits)
+	// at once; near the end, one at a time. The text ends with a NUL, which ends every run.
 	template<class UnitType>
 	[[gnu::always_inline]] inline int32 ReadDigitRun(const UnitType*& InOutCursor, const UnitType* End, uint64& InOutMantissa)
 	{
 		// Locals, since 8-bit units may alias anything the references point to.
 		const UnitType* Cursor = InOutCursor;
 		uint64 Mantissa = InOutMantissa;
-		// The eighth unit is looked at first: short runs, the most common, then cost one test.
-		while (End - Cursor >= 8 && uint32(Cursor[7]) - u'0' < 10)
+		bool bRunEnded = false;
+		// 16-bit units cost more to gather: they are taken a word at a time only while the run goes on for
+		// eight more, and the rest of the run one at a time.
+		while (End - Cursor >= 8 && (sizeof(UnitType) == 1 || uint32(Cursor[7]) - u'0' < 10))
 		{
 			const uint64 Word = LoadEightUnits(Cursor);
-			if (!AreEightDigits(Word))
+			const int32 Count = CountLeadingDigits(Word);
+			if (Count < 8)
 			{
+				if constexpr (sizeof(UnitType) == 1)
+				{
+					if (Count > 0)
+					{
+						// The run's digits moved to the top bytes, with zero digits below them.
+						const uint64 Digits = (Word << (8 * (8 - Count))) | (0x3030303030303030u >> (8 * Count));
+						Mantissa = Mantissa * PowersOfTenToEight[Count] + ValueOfEightDigits(Digits);
+						Cursor += Count;
+					}
+					bRunEnded = true;
+				}
 				break;
 			}
 			Mantissa = Mantissa * 100000000 + ValueOfEightDigits(Word);
 			Cursor += 8;
 		}
-		for (uint32 Digit = uint32(*Cursor) - u'0'; Digit < 10; Digit = uint32(*Cursor) - u'0')
+		if (!bRunEnded)
 		{
-			Mantissa = Mantissa * 10 + Digit;
-			++Cursor;
+			for (uint32 Digit = uint32(*Cursor) - u'0'; Digit < 10; Digit = uint32(*Cursor) - u'0')
+			{
+				Mantissa = Mantissa * 10 + Digit;
+				++Cursor;
+			}
 		}
 		const int32 Count = int32(Cursor - InOutCursor);
 		InOutCursor = Cursor;
