@@ -151,7 +151,7 @@ namespace
 	}
 
 	// Eight digits of Number (below 10^8), as four independent pairs.
-	void WriteEightDigits(uint32 Number, char16_t* OutDigits)
+	[[gnu::always_inline]] inline void WriteEightDigits(uint32 Number, char16_t* OutDigits)
 	{
 		const uint32 High = Number / 10000;
 		const uint32 Low = Number - High * 10000;
@@ -200,6 +200,14 @@ int32 JsonNumberText::FormatInteger(int64 Value, char16_t* OutText)
 	const int32 Estimate = (int32(std::bit_width(Counted)) * 1233) >> 12;
 	const int32 Count = Estimate + (Counted >= PowersOfTenFromOne[Estimate] ? 1 : 0);
 	char16_t* Last = Out + Count;
+	// Blocks of eight digits from the last, as four independent pairs each; then pairs.
+	while (Magnitude >= 100000000)
+	{
+		const uint64 Quotient = Magnitude / 100000000;
+		Last -= 8;
+		WriteEightDigits(uint32(Magnitude - Quotient * 100000000), Last);
+		Magnitude = Quotient;
+	}
 	while (Magnitude >= 100)
 	{
 		const uint64 Quotient = Magnitude / 100;
