@@ -46,20 +46,23 @@ namespace
 			|| Character == u'e';
 	}
 
-	// Compares a word with a lowercase keyword, ignoring the case of ASCII letters.
+	// Compares a word of ASCII letters with a lowercase keyword of KeywordLength letters, ignoring case
+	// (setting bit 5 lowers an ASCII letter and changes no other letter).
 	template<class UnitType>
-	bool WordMatches(const UnitType* Word, int32 Length, const char* Keyword)
+	bool WordMatches(const UnitType* Word, int32 Length, const char* Keyword, int32 KeywordLength)
 	{
-		int32 Index = 0;
-		for (; Index < Length && Keyword[Index] != 0; ++Index)
+		if (Length != KeywordLength)
 		{
-			const char16_t Lowered = FChar::ToLower(char16_t(Word[Index]));
-			if (Lowered != char16_t(Keyword[Index]))
+			return false;
+		}
+		for (int32 Index = 0; Index < Length; ++Index)
+		{
+			if ((char16_t(Word[Index]) | 0x20) != char16_t(Keyword[Index]))
 			{
 				return false;
 			}
 		}
-		return Index == Length && Keyword[Index] == 0;
+		return true;
 	}
 
 	// The states of the number grammar: an optional minus, 0 or a digit run not starting with 0, then
@@ -167,13 +170,25 @@ namespace
 			return Block;
 		}
 
-		// The first lane that holds, or Count when none does (countr_zero of 0 is 64).
+		// The first lane that holds, or Count when none does (countr_zero of 0 is 64). Eight 16-bit lanes
+		// are narrowed to the bytes of one word first.
 		[[gnu::always_inline]] static int32 FirstLaneOf(FMask Mask)
 		{
-			uint64 Halves[2];
-			std::memcpy(Halves, &Mask, sizeof(Halves));
-			const int32 FirstBit = Halves[0] != 0 ? std::countr_zero(Halves[0]) : 64 + std::countr_zero(Halves[1]);
-			return FirstBit / (8 * int32(sizeof(UnitType)));
+			if constexpr (sizeof(UnitType) == 2)
+			{
+				typedef int8 FByteMask __attribute__((vector_size(8)));
+				const FByteMask Bytes = __builtin_convertvector(Mask, FByteMask);
+				uint64 Word = 0;
+				std::memcpy(&Word, &Bytes, sizeof(Word));
+				return std::countr_zero(Word) / 8;
+			}
+			else
+			{
+				uint64 Halves[2];
+				std::memcpy(Halves, &Mask, sizeof(Halves));
+				const int32 FirstBit = Halves[0] != 0 ? std::countr_zero(Halves[0]) : 64 + std::countr_zero(Halves[1]);
+				return FirstBit / 8;
+			}
 		}
 	};
 
@@ -516,19 +531,23 @@ bool TJsonReader<char16_t>::AdvanceIn(EJsonReadEvent& OutEvent)
 		return false;
 	}
 
-	MemberName.Reset();
-	bool bStepSucceeded = false;
-	if (OpenContainers.IsEmpty())
+	// The deserializer takes the name over, so it is usually empty already.
+	if (!MemberName.IsEmpty())
 	{
-		bStepSucceeded = ReadRootStep<UnitType>();
+		MemberName.Reset();
 	}
-	else if (OpenContainers.Last() == EJson::Object)
+	bool bStepSucceeded = false;
+	if (Innermost == EJson::Object)
 	{
 		bStepSucceeded = ReadObjectStep<UnitType>();
 	}
-	else
+	else if (Innermost == EJson::Array)
 	{
 		bStepSucceeded = ReadArrayStep<UnitType>();
+	}
+	else
+	{
+		bStepSucceeded = ReadRootStep<UnitType>();
 	}
 
 	const bool bClosing = CurrentToken == EJsonToken::CloseCurly || CurrentToken == EJsonToken::CloseSquare;
@@ -539,7 +558,7 @@ bool TJsonReader<char16_t>::AdvanceIn(EJsonReadEvent& OutEvent)
 	}
 
 	OutEvent = EventOfToken(CurrentToken);
-	bRootDone = OpenContainers.IsEmpty();
+	bRootDone = Innermost == EJson::None;
 	if (!bStepSucceeded || OutEvent == EJsonReadEvent::ReadError)
 	{
 		OutEvent = EJsonReadEvent::ReadError;
@@ -697,11 +716,11 @@ bool TJsonReader<char16_t>::ReadToken()
 		CurrentToken = EJsonToken::Colon;
 		return true;
 	case u'{':
-		OpenContainers.Add(EJson::Object);
+		Open(EJson::Object);
 		CurrentToken = EJsonToken::OpenCurly;
 		return true;
 	case u'[':
-		OpenContainers.Add(EJson::Array);
+		Open(EJson::Array);
 		CurrentToken = EJsonToken::OpenSquare;
 		return true;
 	case u'}':
@@ -736,16 +755,23 @@ bool TJsonReader<char16_t>::ReadNameToken()
 	return ReadString<UnitType>();
 }
 
+void TJsonReader<char16_t>::Open(EJson Kind)
+{
+	OpenContainers.Add(Kind);
+	Innermost = Kind;
+}
+
 // A closing bracket pops the innermost container, noting whether it was of the other kind.
 bool TJsonReader<char16_t>::ReadCloser(EJsonToken Token, EJson Kind)
 {
-	if (OpenContainers.IsEmpty())
+	if (Innermost == EJson::None)
 	{
 		SetError(u"Unknown state reached while parsing Json token.");
 		return false;
 	}
-	bMismatchedCloser = OpenContainers.Last() != Kind;
+	bMismatchedCloser = Innermost != Kind;
 	OpenContainers.Pop();
+	Innermost = OpenContainers.IsEmpty() ? EJson::None : OpenContainers.Last();
 	CurrentToken = Token;
 	return true;
 }
@@ -756,24 +782,25 @@ bool TJsonReader<char16_t>::ReadWord()
 {
 	auto& At = Source<UnitType>();
 	const UnitType* Word = At.Cursor - 1;
-	while (!IsAtEnd<UnitType>() && FChar::IsAlpha(*At.Cursor))
+	// The NUL after the text is no letter.
+	while (FChar::IsAlpha(*At.Cursor))
 	{
 		++At.Cursor;
 	}
 	const int32 Length = int32(At.Cursor - Word);
 	// The first letter (t, f or n in either case) tells which word it can be.
 	const char16_t First = char16_t(*Word | 0x20);
-	if (First == u'f' && WordMatches(Word, Length, "false"))
+	if (First == u'f' && WordMatches(Word, Length, "false", 5))
 	{
 		CurrentToken = EJsonToken::False;
 		TokenBool = false;
 	}
-	else if (First == u't' && WordMatches(Word, Length, "true"))
+	else if (First == u't' && WordMatches(Word, Length, "true", 4))
 	{
 		CurrentToken = EJsonToken::True;
 		TokenBool = true;
 	}
-	else if (First == u'n' && WordMatches(Word, Length, "null"))
+	else if (First == u'n' && WordMatches(Word, Length, "null", 4))
 	{
 		CurrentToken = EJsonToken::Null;
 	}

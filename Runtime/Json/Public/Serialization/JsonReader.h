@@ -148,15 +148,18 @@ private:
 	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadWord();
 	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadNumber();
 	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadNumberByStates();
-	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadString();
+	template<class UnitType> [[gnu::always_inline]] inline OSTRELLE_JSON_INTERNAL bool ReadString();
 	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadEscapedString();
-	template<class UnitType> OSTRELLE_JSON_INTERNAL const UnitType* FindQuoteOrBackslash(const UnitType* From) const;
+	template<class UnitType> [[gnu::always_inline]] inline OSTRELLE_JSON_INTERNAL const UnitType* FindQuoteOrBackslash(const UnitType* From) const;
 	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadEscape();
 	template<class UnitType> OSTRELLE_JSON_INTERNAL void SkipWhiteSpace();
+	OSTRELLE_JSON_INTERNAL void Open(EJson Kind);
 	OSTRELLE_JSON_INTERNAL bool ReadCloser(EJsonToken Token, EJson Kind);
 	OSTRELLE_JSON_INTERNAL void SetError(const char16_t* Message);
 
 	TArray<EJson> OpenContainers;
+	// The last of OpenContainers, or None when none is open.
+	EJson Innermost = EJson::None;
 	EJsonToken CurrentToken = EJsonToken::None;
 	FString MemberName;
 	FString ErrorText;
