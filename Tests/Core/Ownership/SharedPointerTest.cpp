@@ -159,6 +159,27 @@ TEST(SharedPointer, WeakPinFailsAfterExpiry)
 	EXPECT_FALSE(WeakCopy.Pin().IsValid());
 }
 
+// Unlike IsUnique, a weak pointer counts: it could be pinned at any moment.
+TEST(SharedPointer, SoleReferenceMeansNoOtherOfEitherKind)
+{
+	FTrackedElementGuard Guard;
+	EXPECT_FALSE(TSharedPtr<FTrackedElement>().IsSoleReference());
+	TSharedPtr<FTrackedElement> Strong = MakeShared<FTrackedElement>(5);
+	EXPECT_TRUE(Strong.IsSoleReference());
+	{
+		const TSharedPtr<FTrackedElement> Copy = Strong;
+		EXPECT_FALSE(Strong.IsSoleReference());
+	}
+	EXPECT_TRUE(Strong.IsSoleReference());
+	TWeakPtr<FTrackedElement> Weak = Strong;
+	EXPECT_TRUE(Strong.IsUnique());
+	EXPECT_FALSE(Strong.IsSoleReference());
+	Weak.Reset();
+	EXPECT_TRUE(Strong.IsSoleReference());
+	const TSharedPtr<FTrackedElement> Adopted(new FTrackedElement(6));
+	EXPECT_TRUE(Adopted.IsSoleReference());
+}
+
 TEST(SharedPointer, CastsShareOwnership)
 {
 	FTrackedElementGuard Guard;
