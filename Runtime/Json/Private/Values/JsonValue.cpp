@@ -35,8 +35,6 @@ namespace
 	}
 }
 
-FJsonValue::~FJsonValue() = default;
-
 const TSharedPtr<FJsonObject>& FJsonValue::AsObject() const
 {
 	const TSharedPtr<FJsonObject>* Object = nullptr;

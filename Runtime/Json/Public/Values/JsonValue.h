@@ -51,7 +51,7 @@ public:
 	// True when the serializer should copy the value's text instead of formatting a double.
 	virtual bool PrefersTextForm() const;
 
-	virtual ~FJsonValue();
+	virtual ~FJsonValue() = default;
 
 	// The class's kind name ("String", "NumberString", ...), for messages that name a value.
 	virtual FString GetTypeName() const = 0;
