@@ -203,22 +203,15 @@ namespace
 
 	[[gnu::always_inline]] inline uint64 LoadEightUnits(const char16_t* Units)
 	{
-		uint64 Halves[2] = {};
-		std::memcpy(Halves, Units, sizeof(Halves));
-		uint64 Packed = 0;
-		for (int32 Half = 0; Half < 2; ++Half)
-		{
-			constexpr uint64 LowBytes = 0x00FF00FF00FF00FFu;
-			const uint64 HighBytes = (Halves[Half] >> 8) & LowBytes;
-			// 0x80 in the lanes whose high byte is not zero (adding 0xFF carries into bit 8 exactly then): no
-			// digit has that bit.
-			const uint64 Wide = ((HighBytes + LowBytes) & 0x0100010001000100u) >> 1;
-			uint64 Lanes = (Halves[Half] & LowBytes) | Wide;
-			Lanes = (Lanes | (Lanes >> 8)) & 0x0000FFFF0000FFFFu;
-			Lanes = (Lanes | (Lanes >> 16)) & 0x00000000FFFFFFFFu;
-			Packed |= Lanes << (32 * Half);
-		}
-		return Packed;
+		using FWide = TBlock<char16_t>;
+		typedef uint8 FNarrow __attribute__((vector_size(8)));
+		const FWide::FVector Block = FWide::Load(Units);
+		// 0x80 in the lanes above U+00FF: no digit has that bit.
+		const FWide::FVector Marked = Block | (FWide::FVector(Block > uint16(0xFF)) & uint16(0x80));
+		const FNarrow Bytes = __builtin_convertvector(Marked, FNarrow);
+		uint64 Word = 0;
+		std::memcpy(&Word, &Bytes, sizeof(Word));
+		return Word;
 	}
 
 	// The number of digits that the word's bytes start with, 0 to 8. A digit byte has 3 as its high nibble,
@@ -255,25 +248,20 @@ namespace
 		const UnitType* Cursor = InOutCursor;
 		uint64 Mantissa = InOutMantissa;
 		bool bRunEnded = false;
-		// 16-bit units cost more to gather: they are taken a word at a time only while the run goes on for
-		// eight more, and the rest of the run one at a time.
-		while (End - Cursor >= 8 && (sizeof(UnitType) == 1 || uint32(Cursor[7]) - u'0' < 10))
+		while (End - Cursor >= 8)
 		{
 			const uint64 Word = LoadEightUnits(Cursor);
 			const int32 Count = CountLeadingDigits(Word);
 			if (Count < 8)
 			{
-				if constexpr (sizeof(UnitType) == 1)
+				if (Count > 0)
 				{
-					if (Count > 0)
-					{
-						// The run's digits moved to the top bytes, with zero digits below them.
-						const uint64 Digits = (Word << (8 * (8 - Count))) | (0x3030303030303030u >> (8 * Count));
-						Mantissa = Mantissa * PowersOfTenToEight[Count] + ValueOfEightDigits(Digits);
-						Cursor += Count;
-					}
-					bRunEnded = true;
+					// The run's digits moved to the top bytes, with zero digits below them.
+					const uint64 Digits = (Word << (8 * (8 - Count))) | (0x3030303030303030u >> (8 * Count));
+					Mantissa = Mantissa * PowersOfTenToEight[Count] + ValueOfEightDigits(Digits);
+					Cursor += Count;
 				}
+				bRunEnded = true;
 				break;
 			}
 			Mantissa = Mantissa * 100000000 + ValueOfEightDigits(Word);
