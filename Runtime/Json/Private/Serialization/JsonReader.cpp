@@ -1,5 +1,6 @@
 #include "Serialization/JsonReader.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 #include <string_view>
@@ -44,6 +45,50 @@ namespace
 	{
 		return FChar::IsDigit(Character) || Character == u'+' || Character == u'-' || Character == u'.' || Character == u'E'
 			|| Character == u'e';
+	}
+
+	// What a token's first character starts: a number (a digit or one of "+-.Ee"), a string, a word (t, f
+	// or n in either case), a separator or a bracket, or nothing that is a token.
+	enum class ETokenStart : uint8
+	{
+		None,
+		Number,
+		String,
+		Word,
+		Comma,
+		Colon,
+		OpenCurly,
+		OpenSquare,
+		CloseCurly,
+		CloseSquare,
+	};
+
+	constexpr std::array<ETokenStart, 128> MakeTokenStarts()
+	{
+		std::array<ETokenStart, 128> Starts{};
+		for (const char Character : std::string_view("0123456789+-.Ee"))
+		{
+			Starts[size_t(Character)] = ETokenStart::Number;
+		}
+		for (const char Character : std::string_view("tTfFnN"))
+		{
+			Starts[size_t(Character)] = ETokenStart::Word;
+		}
+		Starts[size_t('"')] = ETokenStart::String;
+		Starts[size_t(',')] = ETokenStart::Comma;
+		Starts[size_t(':')] = ETokenStart::Colon;
+		Starts[size_t('{')] = ETokenStart::OpenCurly;
+		Starts[size_t('[')] = ETokenStart::OpenSquare;
+		Starts[size_t('}')] = ETokenStart::CloseCurly;
+		Starts[size_t(']')] = ETokenStart::CloseSquare;
+		return Starts;
+	}
+
+	constexpr std::array<ETokenStart, 128> TokenStarts = MakeTokenStarts();
+
+	ETokenStart TokenStartOf(char16_t Character)
+	{
+		return Character < TokenStarts.size() ? TokenStarts[Character] : ETokenStart::None;
 	}
 
 	// Compares a word of ASCII letters with a lowercase keyword of KeywordLength letters, ignoring case
@@ -677,55 +722,37 @@ bool TJsonReader<char16_t>::ReadToken()
 		SetError(u"Invalid Json Token.");
 		return false;
 	}
-	switch (*At.Cursor++)
+	switch (TokenStartOf(*At.Cursor++))
 	{
-	case u'0':
-	case u'1':
-	case u'2':
-	case u'3':
-	case u'4':
-	case u'5':
-	case u'6':
-	case u'7':
-	case u'8':
-	case u'9':
-	case u'+':
-	case u'-':
-	case u'.':
-	case u'E':
-	case u'e':
+	case ETokenStart::Number:
 		return ReadNumber<UnitType>();
-	case u'"':
+	case ETokenStart::String:
 		return ReadString<UnitType>();
-	case u',':
+	case ETokenStart::Comma:
 		CurrentToken = EJsonToken::Comma;
 		return true;
-	case u':':
+	case ETokenStart::Colon:
 		CurrentToken = EJsonToken::Colon;
 		return true;
-	case u'{':
+	case ETokenStart::OpenCurly:
 		Open(EJson::Object);
 		CurrentToken = EJsonToken::OpenCurly;
 		return true;
-	case u'[':
+	case ETokenStart::OpenSquare:
 		Open(EJson::Array);
 		CurrentToken = EJsonToken::OpenSquare;
 		return true;
-	case u'}':
+	case ETokenStart::CloseCurly:
 		return ReadCloser(EJsonToken::CloseCurly, EJson::Object);
-	case u']':
+	case ETokenStart::CloseSquare:
 		return ReadCloser(EJsonToken::CloseSquare, EJson::Array);
-	case u't':
-	case u'T':
-	case u'f':
-	case u'F':
-	case u'n':
-	case u'N':
+	case ETokenStart::Word:
 		return ReadWord<UnitType>();
-	default:
-		SetError(u"Invalid Json Token.");
-		return false;
+	case ETokenStart::None:
+		break;
 	}
+	SetError(u"Invalid Json Token.");
+	return false;
 }
 
 // A member name is a string token; it is read as such at once when its quote mark comes first.
