@@ -406,3 +406,17 @@ TEST(JsonReader, WideCharacterWithDigitLowByteEndsANumber)
 			<< Position;
 	}
 }
+
+// Runs of spaces are taken sixteen bytes at a time: runs that end in every lane of a first, second or
+// third block, after a line feed or a tab, keep the positions of reading them one by one.
+TEST(JsonReader, SpaceRunsAcrossBlockEdges)
+{
+	for (int32 Spaces = 12; Spaces <= 50; ++Spaces)
+	{
+		const std::string Run(size_t(Spaces), ' ');
+		EXPECT_EQ(JsonTest::ReadEvents(("{\n" + Run + "\"a\":" + Run + "1,\t" + Run + "\"b\"\r\n" + Run + ":x").c_str()),
+			"{ a=1 !Invalid Json Token. Line: 3 Ch: " + std::to_string(Spaces + 2))
+			<< Spaces;
+		EXPECT_EQ(JsonTest::ReadEvents(("[" + Run + "true" + Run + "]" + Run).c_str()), "[ true ]") << Spaces;
+	}
+}

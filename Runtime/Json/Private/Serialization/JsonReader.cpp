@@ -1051,11 +1051,7 @@ void TJsonReader<char16_t>::SkipWhiteSpace()
 	const UnitType* Next = At.Cursor;
 	for (;;)
 	{
-		const char16_t Character = *Next;
-		if (Character > u' ')
-		{
-			break;
-		}
+		char16_t Character = *Next;
 		if (Character == u' ')
 		{
 			++Next;
@@ -1073,8 +1069,13 @@ void TJsonReader<char16_t>::SkipWhiteSpace()
 			{
 				++Next;
 			}
+			Character = *Next;
 		}
-		else if (Character == u'\n')
+		if (Character > u' ')
+		{
+			break;
+		}
+		if (Character == u'\n')
 		{
 			++Line;
 			At.LineStart = ++Next;
