@@ -835,7 +835,7 @@ private:
 	}
 
 	// What ClaimToken lays out in place, through the primitives.
-	[[gnu::noinline]] void EmitPlacement(const FPlacement& Placement)
+	void EmitPlacement(const FPlacement& Placement)
 	{
 		if (Placement.Name == nullptr)
 		{
@@ -878,9 +878,16 @@ private:
 				return;
 			}
 		}
+		EmitToken(Placement, Text, Length);
+		LastToken = Token;
+	}
+
+	// A token through the primitives: its placement, then Length characters of Text. Out of line, as
+	// all the writing through the primitives, so that the in-place paths stay small.
+	[[gnu::noinline]] void EmitToken(const FPlacement& Placement, const CharType* Text, int32 Length)
+	{
 		EmitPlacement(Placement);
 		PrintPolicy::EmitText(Output(), Text, Length);
-		LastToken = Token;
 	}
 
 	// The text of a bracket, null, true or false, padded to a fixed size that is copied whole.
@@ -937,8 +944,7 @@ private:
 		}
 		else
 		{
-			EmitPlacement(Placement);
-			PrintPolicy::EmitText(Output(), Literal.Characters, Literal.Length);
+			EmitToken(Placement, Literal.Characters, Literal.Length);
 		}
 		LastToken = Token;
 	}
@@ -964,11 +970,16 @@ private:
 		}
 		else
 		{
-			EmitPlacement(Placement);
-			char16_t Text[FJsonWriterFormat::MaxNumberLength];
-			WriteUnescaped(Text, FJsonWriterFormat::FormatNumber(Value, Text));
+			EmitNumber(Placement, Value);
 		}
 		LastToken = EJsonToken::Number;
+	}
+
+	[[gnu::noinline]] void EmitNumber(const FPlacement& Placement, double Value)
+	{
+		EmitPlacement(Placement);
+		char16_t Text[FJsonWriterFormat::MaxNumberLength];
+		WriteUnescaped(Text, FJsonWriterFormat::FormatNumber(Value, Text));
 	}
 
 	void WriteString(const FPlacement& Placement, const FString& Value)
@@ -985,10 +996,15 @@ private:
 		}
 		else
 		{
-			EmitPlacement(Placement);
-			WriteQuoted(Value.GetChars(), Length);
+			EmitString(Placement, Value);
 		}
 		LastToken = EJsonToken::String;
+	}
+
+	[[gnu::noinline]] void EmitString(const FPlacement& Placement, const FString& Value)
+	{
+		EmitPlacement(Placement);
+		WriteQuoted(Value.GetChars(), Value.Len());
 	}
 
 	void WriteRawJson(const FPlacement& Placement, const FString& Value)
