@@ -128,3 +128,23 @@ TEST(JsonDeepNesting, ReleasingADocumentWatchedOnEveryLevel)
 	EXPECT_FALSE(Watchers.back().IsValid());
 	EXPECT_FALSE(Watchers[Depth / 2].Pin().IsValid());
 }
+
+// The walk empties the first levels of a document through calls and the rest through its stack; a
+// subtree held by its user at any depth around that change survives whole.
+TEST(JsonDeepNesting, HeldSubtreesSurviveAtEveryDepthOfTheWalk)
+{
+	for (int32 HeldDepth = 1; HeldDepth <= 40; ++HeldDepth)
+	{
+		const TSharedPtr<FJsonValue> Held = Array({Number(HeldDepth), Object({{u"x", Array({})}})});
+		TSharedPtr<FJsonValue> Document = Held;
+		for (int32 Level = 0; Level < HeldDepth; ++Level)
+		{
+			Document = Level % 3 == 0 ? Object({{u"a", Document}, {u"n", Number(Level)}}) : Array({Number(Level), Document});
+		}
+		Document.Reset();
+		ASSERT_TRUE(Held.IsSoleReference()) << HeldDepth;
+		ASSERT_EQ(Held->AsArray().Num(), 2) << HeldDepth;
+		EXPECT_EQ(Held->AsArray()[0]->AsNumber(), double(HeldDepth));
+		EXPECT_EQ(Held->AsArray()[1]->AsObject()->Values.Num(), 1);
+	}
+}

@@ -14,51 +14,115 @@ namespace
 	// starting a walk of its own, so that destructors never nest more than one level deep.
 	constinit thread_local __attribute__((tls_model("initial-exec"))) FPendingValues* GActiveWalk = nullptr;
 
-	// Each child is touched once: a container moves onto the stack, where it is emptied if this is its
-	// only reference of any kind or else just dropped; a scalar is released right here, while it is in
-	// cache. A container with a weak pointer is never emptied: that pointer could be pinned meanwhile.
-	void ReleaseOrTakeOver(TSharedPtr<FJsonValue>& Child, FPendingValues& Pending)
+	// How many levels of nesting a step of the walk empties at once, through calls, before it puts the
+	// containers it meets onto the stack instead: most documents are released with the stack holding only
+	// what others hold or watch, each container emptied while the prefetches below are still fresh, and
+	// the deepest documents with a bounded call depth.
+	constexpr int32 DirectLevels = 16;
+
+	void TakeOverChildren(FJsonValue& Value, FPendingValues& Pending, int32 Level);
+
+	// Each child is touched once: a scalar is released right here, while it is in cache; a container is
+	// emptied at once if this is its only reference of any kind and the step is not too deep yet, else it
+	// moves onto the stack, where it is emptied if it is the only reference then or else just dropped. A
+	// container with a weak pointer is never emptied: that pointer could be pinned meanwhile.
+	void ReleaseOrTakeOver(TSharedPtr<FJsonValue>& Child, FPendingValues& Pending, int32 Level)
 	{
-		const FJsonValue* Value = Child.Get();
+		FJsonValue* Value = Child.Get();
 		if (Value == nullptr)
 		{
 			return;
 		}
-		if (Value->Type == EJson::Array || Value->Type == EJson::Object)
-		{
-			Pending.Add(std::move(Child));
-		}
-		else
+		if (Value->Type != EJson::Array && Value->Type != EJson::Object)
 		{
 			Child.Reset();
+			return;
+		}
+		if (Level < DirectLevels && Child.IsSoleReference())
+		{
+			TakeOverChildren(*Value, Pending, Level + 1);
+			Child.Reset();
+			return;
+		}
+		Pending.Add(std::move(Child));
+	}
+
+	// Values lie scattered over the heap, so releasing them is bound by cache misses, and emptying a
+	// container is a chain of them: its block, then the block its children live in (an array's element
+	// storage; an object's FJsonObject, then that map's storage), each address read from the block before.
+	// So a walk over elements fetches an element's block some slots ahead, its children's block a few
+	// slots later, once the first has arrived, and a map's storage last; a walk over fields fetches each
+	// value's block and key ahead. Those misses then overlap with the work in between instead of being
+	// paid one after the other.
+	constexpr int32 FieldDistance = 6;
+	constexpr int32 ValueDistance = 8;
+	constexpr int32 ContentDistance = 4;
+	constexpr int32 StorageDistance = 2;
+
+	void PrefetchContent(const TSharedPtr<FJsonValue>& Child)
+	{
+		FJsonValue* Value = Child.Get();
+		if (Value == nullptr)
+		{
+			return;
+		}
+		if (Value->Type == EJson::Array)
+		{
+			TArray<TSharedPtr<FJsonValue>>* Elements = nullptr;
+			if (Value->TryGetArray(Elements))
+			{
+				__builtin_prefetch(Elements->GetData(), 1);
+			}
+		}
+		else if (Value->Type == EJson::Object)
+		{
+			TSharedPtr<FJsonObject>* Object = nullptr;
+			if (Value->TryGetObject(Object))
+			{
+				__builtin_prefetch(Object->Get(), 1);
+			}
 		}
 	}
 
-	// Values lie scattered over the heap, so releasing them is bound by cache misses: fetching the
-	// blocks a few slots ahead lets those misses overlap instead of being paid one after the other.
-	constexpr int32 PrefetchDistance = 6;
+	void PrefetchStorage(const TSharedPtr<FJsonValue>& Child)
+	{
+		FJsonValue* Value = Child.Get();
+		TSharedPtr<FJsonObject>* Object = nullptr;
+		if (Value != nullptr && Value->Type == EJson::Object && Value->TryGetObject(Object) && Object->IsValid())
+		{
+			(*Object)->Values.GetPairs().PrefetchStorage();
+		}
+	}
 
-	void ReleaseOrTakeOverElements(TArray<TSharedPtr<FJsonValue>>& Elements, FPendingValues& Pending)
+	void ReleaseOrTakeOverElements(TArray<TSharedPtr<FJsonValue>>& Elements, FPendingValues& Pending, int32 Level)
 	{
 		TSharedPtr<FJsonValue>* const Children = Elements.GetData();
 		const int32 Count = Elements.Num();
 		for (int32 Index = 0; Index < Count; ++Index)
 		{
-			if (Index + PrefetchDistance < Count)
+			if (Index + ValueDistance < Count)
 			{
-				__builtin_prefetch(Children[Index + PrefetchDistance].Get(), 1);
+				__builtin_prefetch(Children[Index + ValueDistance].Get(), 1);
 			}
-			ReleaseOrTakeOver(Children[Index], Pending);
+			if (Index + ContentDistance < Count)
+			{
+				PrefetchContent(Children[Index + ContentDistance]);
+			}
+			if (Index + StorageDistance < Count)
+			{
+				PrefetchStorage(Children[Index + StorageDistance]);
+			}
+			ReleaseOrTakeOver(Children[Index], Pending, Level);
 		}
 	}
 
 	// The key of each field is released in the same pass as its value, so that the map's own destructor
 	// finds nothing left to free but its storage.
-	void ReleaseOrTakeOverFields(TMap<FString, TSharedPtr<FJsonValue>>& Fields, FPendingValues& Pending)
+	void ReleaseOrTakeOverFields(TMap<FString, TSharedPtr<FJsonValue>>& Fields, FPendingValues& Pending, int32 Level)
 	{
 		auto Ahead = Fields.begin();
 		const auto End = Fields.end();
-		for (int32 Index = 0; Index < PrefetchDistance && Ahead != End; ++Index, ++Ahead)
+		for (int32 Index = 0; Index < FieldDistance && Ahead != End; ++Index, ++Ahead)
 		{
 			__builtin_prefetch(Ahead->Value.Get(), 1);
 			__builtin_prefetch(Ahead->Key.GetChars(), 1);
@@ -71,14 +135,15 @@ namespace
 				__builtin_prefetch(Ahead->Key.GetChars(), 1);
 				++Ahead;
 			}
-			ReleaseOrTakeOver(Field.Value, Pending);
+			ReleaseOrTakeOver(Field.Value, Pending, Level);
 			FString Released = std::move(Field.Key);
 		}
 	}
 
-	// Empties a container whose only reference this is; its own destructor then finds nothing to walk.
-	// The children are moved out first, so that their storage dies here too.
-	void TakeOverChildren(FJsonValue& Value, FPendingValues& Pending)
+	// Empties a container whose only reference the caller holds; its own destructor then finds nothing
+	// to walk. The children are moved out first, so that their storage dies here too. Level counts the
+	// containers emptied through calls above this one in the current step.
+	void TakeOverChildren(FJsonValue& Value, FPendingValues& Pending, int32 Level)
 	{
 		if (Value.Type == EJson::Array)
 		{
@@ -86,7 +151,7 @@ namespace
 			if (Value.TryGetArray(Elements))
 			{
 				TArray<TSharedPtr<FJsonValue>> Taken = std::move(*Elements);
-				ReleaseOrTakeOverElements(Taken, Pending);
+				ReleaseOrTakeOverElements(Taken, Pending, Level);
 			}
 			return;
 		}
@@ -94,7 +159,7 @@ namespace
 		if (Value.TryGetObject(Object) && Object->IsSoleReference())
 		{
 			TMap<FString, TSharedPtr<FJsonValue>> Taken = std::move((*Object)->Values);
-			ReleaseOrTakeOverFields(Taken, Pending);
+			ReleaseOrTakeOverFields(Taken, Pending, Level);
 		}
 	}
 
@@ -105,7 +170,7 @@ namespace
 			TSharedPtr<FJsonValue> Value = Pending.Pop();
 			if (Value.IsSoleReference())
 			{
-				TakeOverChildren(*Value, Pending);
+				TakeOverChildren(*Value, Pending, 0);
 			}
 		}
 	}
@@ -129,10 +194,10 @@ namespace
 
 void FJsonValueRelease::ReleaseNonEmptyElements(TArray<TSharedPtr<FJsonValue>>& Elements)
 {
-	Release([&Elements](FPendingValues& Pending) { ReleaseOrTakeOverElements(Elements, Pending); });
+	Release([&Elements](FPendingValues& Pending) { ReleaseOrTakeOverElements(Elements, Pending, 0); });
 }
 
 void FJsonValueRelease::ReleaseNonEmptyFields(TMap<FString, TSharedPtr<FJsonValue>>& Fields)
 {
-	Release([&Fields](FPendingValues& Pending) { ReleaseOrTakeOverFields(Fields, Pending); });
+	Release([&Fields](FPendingValues& Pending) { ReleaseOrTakeOverFields(Fields, Pending, 0); });
 }
