@@ -193,6 +193,28 @@ TEST(SparseArray, ScriptCoreMovesBytesOnly)
 	EXPECT_EQ(Core.AddUninitialized(Layout), First);
 }
 
+TEST(SparseArray, RunsAddedAtTheEndOccupyExactlyTheirSlots)
+{
+	// Runs that start inside a word of bits, fill words whole, and end inside one or on its edge.
+	constexpr FScriptSparseArrayLayout Layout = FScriptSparseArray::GetLayout(4, 4);
+	FScriptSparseArray Core;
+	int32 Expected = 0;
+	for (const int32 Count : {0, 3, 29, 32, 1, 70, 31, 33})
+	{
+		EXPECT_EQ(Core.AddUninitializedAtEnd(Count, Layout), Expected);
+		Expected += Count;
+		ASSERT_EQ(Core.GetMaxIndex(), Expected);
+		ASSERT_EQ(Core.Num(), Expected);
+		for (int32 Index = 0; Index < Expected; ++Index)
+		{
+			ASSERT_TRUE(Core.IsValidIndex(Index)) << Index;
+		}
+		EXPECT_FALSE(Core.IsValidIndex(Expected));
+	}
+	EXPECT_EQ(Core.AddUninitialized(Layout), Expected);
+	EXPECT_FALSE(Core.IsValidIndex(Expected + 1));
+}
+
 TEST(SparseArrayDeathTest, ChecksIndices)
 {
 	GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -23,7 +23,10 @@ bool FScriptSet::TryAdoptDistinctSlots(const void* Slots, int32 Count, const FSc
 	TFunctionRef<bool(const void*, const void*)> Matches)
 {
 	OSTRELLE_CHECK(GetMaxIndex() == 0);
-	Reserve(Count, Layout);
+	if (Count > SmallSetLimit)
+	{
+		Reserve(Count, Layout);
+	}
 	Elements.AddUninitializedAtEnd(Count, Layout.SlotLayout);
 	if (Count > 0)
 	{

@@ -55,12 +55,16 @@ int32 FScriptSparseArray::AddUninitializedAtEnd(int32 Count, const FScriptSparse
 {
 	OSTRELLE_CHECK(Count >= 0 && NumFreeSlots == 0 && Count <= std::numeric_limits<int32>::max() - NumSlots);
 	const int32 First = NumSlots;
-	Reserve(First + Count, Layout);
-	for (int32 Index = First; Index < First + Count; ++Index)
+	const int32 End = First + Count;
+	Reserve(End, Layout);
+	// Whole words of bits at once: the bits at or past NumSlots are clear.
+	for (int32 Index = First; Index < End; Index = (Index | 31) + 1)
 	{
-		AllocationFlags[Index >> 5] |= 1u << (Index & 31);
+		const int32 Bit = Index & 31;
+		const int32 Bits = End - Index < 32 - Bit ? End - Index : 32 - Bit;
+		AllocationFlags[Index >> 5] |= (Bits == 32 ? ~0u : ((1u << Bits) - 1u)) << Bit;
 	}
-	NumSlots = First + Count;
+	NumSlots = End;
 	return First;
 }
 

@@ -65,9 +65,17 @@ namespace StringHash
 		}
 		else
 		{
-			for (int32 Index = 0; Index + 4 < Count; Index += 4)
+			// Most names are of five to eight units: two words, without the loop's set-up.
+			if (Count > 4 && Count <= 8)
 			{
-				Mix(LoadWord(Units + Index));
+				Mix(LoadWord(Units));
+			}
+			else
+			{
+				for (int32 Index = 0; Index + 4 < Count; Index += 4)
+				{
+					Mix(LoadWord(Units + Index));
+				}
 			}
 			Mix(LoadWord(Units + Count - 4));
 		}
