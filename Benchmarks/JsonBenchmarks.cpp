@@ -334,12 +334,13 @@ namespace
 					"conservative. RapidJSON takes its memory from the C library.\n");
 	}
 
-	// Bytes held for blocks: the C library's heap in use and the pages of FMemory's pool, which serves the
-	// small blocks of both libraries.
+	// Bytes held for blocks: the C library's heap in use (less the large blocks FMemory keeps freed for
+	// reuse) and the pages of FMemory's pool, which serves the small blocks of both libraries.
 	size_t HeldBytes()
 	{
 		const struct mallinfo2 Info = mallinfo2();
-		return Info.uordblks + Info.hblkhd + FMemory::GetPoolStats().PageBytes;
+		const FMemoryPoolStats Pool = FMemory::GetPoolStats();
+		return Info.uordblks + Info.hblkhd - Pool.KeptLargeBlockBytes + Pool.PageBytes;
 	}
 
 	size_t StatusKilobytes(const char* Field)
@@ -370,6 +371,7 @@ namespace
 	// from a peak reset just before.
 	FMemoryUse MeasureHere(const FBenchDocument& Document, bool bOurs)
 	{
+		FMemory::Trim();
 		malloc_trim(0);
 		const int ClearRefs = open("/proc/self/clear_refs", O_WRONLY);
 		if (ClearRefs >= 0)

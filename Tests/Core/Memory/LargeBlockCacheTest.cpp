@@ -188,10 +188,13 @@ TEST(LargeBlockCache, FMemoryHandsAFreedLargeBlockOutAgain)
 	void* First = FMemory::Malloc(Bytes);
 	static_cast<char*>(First)[Bytes - 1] = 1;
 	FMemory::Free(First);
+	EXPECT_GE(FMemory::GetPoolStats().KeptLargeBlockBytes, Bytes);
 	void* Second = FMemory::Malloc(Bytes);
 	EXPECT_EQ(Second, First);
+	EXPECT_EQ(FMemory::GetPoolStats().KeptLargeBlockBytes, 0u);
 	FMemory::Free(Second);
 	FMemory::Trim();
+	EXPECT_EQ(FMemory::GetPoolStats().KeptLargeBlockBytes, 0u);
 }
 
 // The fork handlers take the cache's mutex around fork() and give it back on both sides.

@@ -285,6 +285,7 @@ FMemoryPoolStats FMemory::GetPoolStats()
 	Stats.PageBytes = Pool.GetPageBytes();
 	Stats.FreePageBytes = Pool.GetFreePageBytes();
 	Stats.ReturnedBytes = Pool.GetReturnedBytes();
+	Stats.KeptLargeBlockBytes = GetLargeBlockCache().GetKeptBytes();
 #endif
 	return Stats;
 }

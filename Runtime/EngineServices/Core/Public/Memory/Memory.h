@@ -11,7 +11,8 @@
 
 #include "CoreTypes.h"
 
-// Memory held by FMemory's pool, which the C library's statistics (mallinfo2) do not count.
+// Memory held by FMemory's pool, which the C library's statistics (mallinfo2) do not count, and the large
+// blocks FMemory keeps freed, which they count as in use.
 struct FMemoryPoolStats
 {
 	// Address space made accessible to the pool so far.
@@ -23,6 +24,8 @@ struct FMemoryPoolStats
 	size_t FreePageBytes = 0;
 	// Pages given back to the system: address space only, reused before the pool grows.
 	size_t ReturnedBytes = 0;
+	// Blocks of the C library that FMemory keeps freed for reuse.
+	size_t KeptLargeBlockBytes = 0;
 };
 
 struct OSTRELLE_CORE_EXPORT FMemory
