@@ -89,8 +89,9 @@ TEST(JsonSerializerRead, DuplicateNamesKeepTheLaterSpellingAndValue)
 
 TEST(JsonSerializerRead, DuplicateNamesInLargeObjectsKeepTheFirstPlace)
 {
-	// Past eight fields a map indexes its names in buckets; a repeated name is found either way.
-	for (const int32 Count : {8, 9, 30})
+	// Past eight fields a map indexes its names in buckets; a repeated name is found either way. The
+	// largest object also outgrows the first room of the stack its fields wait on.
+	for (const int32 Count : {8, 9, 30, 200})
 	{
 		SCOPED_TRACE(testing::Message() << Count << " fields");
 		std::string Text = "{";

@@ -71,8 +71,9 @@ namespace
 	private:
 		void Grow()
 		{
-			OSTRELLE_CHECK(Capacity <= std::numeric_limits<int32>::max() / 2 / int32(sizeof(FFieldSlot)));
-			Capacity = Capacity > 0 ? Capacity * 2 : 64;
+			constexpr int32 MaxCapacity = std::numeric_limits<int32>::max();
+			OSTRELLE_CHECK(Capacity < MaxCapacity);
+			Capacity = Capacity == 0 ? 64 : Capacity <= MaxCapacity / 2 ? Capacity * 2 : MaxCapacity;
 			// The slots hold relocatable types, so moving them bytewise is moving them.
 			Slots = static_cast<FFieldSlot*>(FMemory::Realloc(Slots, size_t(Capacity) * sizeof(FFieldSlot), alignof(FFieldSlot)));
 		}
