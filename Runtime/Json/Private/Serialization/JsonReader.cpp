@@ -502,31 +502,6 @@ uint32 TJsonReader<char16_t>::GetErrorCharInLine() const
 	return ErrorCharInLine;
 }
 
-// The accessors are virtual: what a derived reader answers is copied, the reader's own text is moved.
-FString TJsonReader<char16_t>::TakeText(const FString& Text, FString& OwnText)
-{
-	if (&Text == &OwnText)
-	{
-		return std::move(OwnText);
-	}
-	return Text;
-}
-
-FString TJsonReader<char16_t>::TakeMemberName()
-{
-	return TakeText(GetMemberName(), MemberName);
-}
-
-FString TJsonReader<char16_t>::TakeStringValue()
-{
-	return TakeText(GetStringValue(), TokenText);
-}
-
-FString TJsonReader<char16_t>::TakeNumberText()
-{
-	return TakeText(GetNumberText(), TokenText);
-}
-
 void TJsonReader<char16_t>::SetError(const char16_t* Message)
 {
 	ErrorLine = Line;

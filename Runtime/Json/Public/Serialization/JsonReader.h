@@ -9,6 +9,8 @@
 // The reader never logs. One reader is used by one thread, for one document.
 #pragma once
 
+#include <utility>
+
 #include "Containers/Array.h"
 #include "JsonExport.h"
 #include "JsonFwd.h"
@@ -86,10 +88,19 @@ private:
 	// The deserializer takes names and texts over from the reader instead of copying them. Each Take
 	// leaves the text empty until the next event; it is only called once per event.
 	friend class FJsonSerializer;
-	OSTRELLE_JSON_INTERNAL FString TakeMemberName();
-	OSTRELLE_JSON_INTERNAL FString TakeStringValue();
-	OSTRELLE_JSON_INTERNAL FString TakeNumberText();
-	OSTRELLE_JSON_INTERNAL static FString TakeText(const FString& Text, FString& OwnText);
+	// Inline, so that the deserializer's loop pays no call for them.
+	FString TakeMemberName() { return TakeText(GetMemberName(), MemberName); }
+	FString TakeStringValue() { return TakeText(GetStringValue(), TokenText); }
+	FString TakeNumberText() { return TakeText(GetNumberText(), TokenText); }
+	// The accessors are virtual: what a derived reader answers is copied, the reader's own text is moved.
+	static FString TakeText(const FString& Text, FString& OwnText)
+	{
+		if (&Text == &OwnText)
+		{
+			return std::move(OwnText);
+		}
+		return Text;
+	}
 
 	// Where reading stands in a source of UnitType units: the next unit, the end, the first unit of the
 	// current line, and the first unit of the last number token.
