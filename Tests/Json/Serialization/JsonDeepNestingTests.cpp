@@ -129,6 +129,24 @@ TEST(JsonDeepNesting, ReleasingADocumentWatchedOnEveryLevel)
 	EXPECT_FALSE(Watchers[Depth / 2].Pin().IsValid());
 }
 
+// An object that only weak pointers watch besides its value dies inside the walk when the walk drops
+// that value; with such an object on every level its death must hand its children on, not nest.
+TEST(JsonDeepNesting, ReleasingADocumentWhoseObjectsAreWatchedOnEveryLevel)
+{
+	std::vector<TWeakPtr<FJsonObject>> Watchers;
+	Watchers.reserve(Depth);
+	TSharedPtr<FJsonValue> Inner = Array({});
+	for (int32 Level = 0; Level < Depth; ++Level)
+	{
+		Inner = Object({{u"a", Inner}, {u"n", Number(Level)}});
+		Watchers.push_back(Inner->AsObject());
+	}
+	Inner.Reset();
+	EXPECT_FALSE(Watchers.front().IsValid());
+	EXPECT_FALSE(Watchers.back().IsValid());
+	EXPECT_FALSE(Watchers[Depth / 2].Pin().IsValid());
+}
+
 // The walk empties the first levels of a document through calls and the rest through its stack; a
 // subtree held by its user at any depth around that change survives whole.
 TEST(JsonDeepNesting, HeldSubtreesSurviveAtEveryDepthOfTheWalk)

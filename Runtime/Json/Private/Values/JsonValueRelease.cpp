@@ -175,18 +175,21 @@ namespace
 		}
 	}
 
-	// Runs HandChildren(Pending) on the walk of this thread, or on a new one that it then completes.
+	// Runs HandChildren(Pending, Level) on the walk of this thread, or on a new one that it then
+	// completes. A container that dies inside a walk may do so at any depth of that walk's calls (an
+	// object that only weak pointers watch dies when the walk drops its value), so it only hands its
+	// containers to the stack, at the deepest level: no chain of such deaths nests the calls further.
 	template<class HandChildrenType>
 	void Release(HandChildrenType HandChildren)
 	{
 		if (GActiveWalk != nullptr)
 		{
-			HandChildren(*GActiveWalk);
+			HandChildren(*GActiveWalk, DirectLevels);
 			return;
 		}
 		FPendingValues Pending;
 		GActiveWalk = &Pending;
-		HandChildren(Pending);
+		HandChildren(Pending, 0);
 		ReleasePending(Pending);
 		GActiveWalk = nullptr;
 	}
@@ -194,10 +197,10 @@ namespace
 
 void FJsonValueRelease::ReleaseNonEmptyElements(TArray<TSharedPtr<FJsonValue>>& Elements)
 {
-	Release([&Elements](FPendingValues& Pending) { ReleaseOrTakeOverElements(Elements, Pending, 0); });
+	Release([&Elements](FPendingValues& Pending, int32 Level) { ReleaseOrTakeOverElements(Elements, Pending, Level); });
 }
 
 void FJsonValueRelease::ReleaseNonEmptyFields(TMap<FString, TSharedPtr<FJsonValue>>& Fields)
 {
-	Release([&Fields](FPendingValues& Pending) { ReleaseOrTakeOverFields(Fields, Pending, 0); });
+	Release([&Fields](FPendingValues& Pending, int32 Level) { ReleaseOrTakeOverFields(Fields, Pending, Level); });
 }
