@@ -283,12 +283,19 @@ bool FJsonSerializer::WriteElements(const TSharedRef<FElement>& Start, TJsonWrit
 		while (Field && Step == EWriteStep::Written)
 		{
 			const int32 Slot = Field.GetIndex();
-			PrefetchAhead([&Fields, Slot](int32 Distance)
-				{ return Fields.IsValidIndex(Slot + Distance) ? Fields.GetAt(Slot + Distance).Value.Get() : nullptr; });
-			if (Fields.IsValidIndex(Slot + ValuePrefetchDistance))
-			{
-				Prefetch(Fields.GetAt(Slot + ValuePrefetchDistance).Key.GetChars());
-			}
+			PrefetchAhead([&Fields, Slot](int32 Distance) -> const FJsonValue*
+				{
+					if (!Fields.IsValidIndex(Slot + Distance))
+					{
+						return nullptr;
+					}
+					const FField& Ahead = Fields.GetAt(Slot + Distance);
+					if (Distance == ValuePrefetchDistance)
+					{
+						Prefetch(Ahead.Key.GetChars());
+					}
+					return Ahead.Value.Get();
+				});
 			const FField& Current = *Field;
 			++Field;
 			Step = WriteValue(Current.Value.Get(), &Current.Key, Opened);
