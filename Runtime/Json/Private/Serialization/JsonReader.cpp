@@ -558,8 +558,9 @@ bool TJsonReader<char16_t>::AdvanceIn(EJsonReadEvent& OutEvent)
 		bStepSucceeded = ReadRootStep<UnitType>();
 	}
 
-	const bool bClosing = CurrentToken == EJsonToken::CloseCurly || CurrentToken == EJsonToken::CloseSquare;
-	if (bStepSucceeded && bClosing && bMismatchedCloser)
+	// A step that read a closer of the other kind and still succeeded ends with that closer; one that
+	// failed has set its own error, which ends the reading.
+	if (bStepSucceeded && bMismatchedCloser)
 	{
 		SetError(u"Mismatched closing token.");
 		bStepSucceeded = false;
