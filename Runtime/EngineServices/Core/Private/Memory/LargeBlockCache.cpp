@@ -2,18 +2,11 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <time.h>
+
+#include "Memory/CoarseClock.h"
 
 namespace
 {
-	// A clock that reads the kernel's last tick: a few nanoseconds, and milliseconds are all it needs.
-	uint64 NowMilliseconds()
-	{
-		timespec Now;
-		clock_gettime(CLOCK_MONOTONIC_COARSE, &Now);
-		return uint64(Now.tv_sec) * 1000 + uint64(Now.tv_nsec) / 1000000;
-	}
-
 	void FreeBlocks(void* const* Blocks, uint32 Count)
 	{
 		for (uint32 Index = 0; Index < Count; ++Index)
@@ -79,7 +72,7 @@ bool FLargeBlockCache::TryKeep(void* Block, size_t UsableBytes)
 		RemoveOldest(DroppedCount, Dropped);
 		Slots[SlotsUsed++] = FSlot{Block, UsableBytes};
 		KeptBytes.store(Bytes + UsableBytes, std::memory_order_relaxed);
-		LastKept.store(NowMilliseconds(), std::memory_order_relaxed);
+		LastKept.store(CoarseNowMilliseconds(), std::memory_order_relaxed);
 	}
 	FreeBlocks(Dropped, DroppedCount);
 	return true;
@@ -92,7 +85,7 @@ void FLargeBlockCache::ReturnIfDue()
 		return;
 	}
 	const uint64 Last = LastKept.load(std::memory_order_relaxed);
-	if (NowMilliseconds() >= Last + ReturnDelayMilliseconds)
+	if (CoarseNowMilliseconds() >= Last + ReturnDelayMilliseconds)
 	{
 		ReturnAll();
 	}

@@ -1,9 +1,10 @@
 #include "Memory/SmallBlockPool.h"
 
 #include <sys/mman.h>
-#include <time.h>
 
 #include <algorithm>
+
+#include "Memory/CoarseClock.h"
 
 namespace
 {
@@ -23,15 +24,6 @@ namespace
 	{
 		void* Result = mmap(nullptr, Bytes, Protection, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
 		return Result == MAP_FAILED ? nullptr : Result;
-	}
-
-	// The coarse clock costs no system call and ticks every few milliseconds, which is all a delay of a
-	// second needs.
-	uint64 NowMilliseconds()
-	{
-		timespec Now;
-		clock_gettime(CLOCK_MONOTONIC_COARSE, &Now);
-		return uint64(Now.tv_sec) * 1000 + uint64(Now.tv_nsec) / 1000000;
 	}
 
 	uint16 GetBlocksPerPage(uint32 ClassIndex)
@@ -325,7 +317,7 @@ uint32 FSmallBlockPool::TakePage(uint32 ClassIndex)
 		const bool bSameClass = PageClasses[Page] == ClassIndex;
 		Unlink(EmptyPages, Page);
 		--EmptyPageCount;
-		ReturnDueTime.store(GetOldestDueTime(NowMilliseconds()), std::memory_order_relaxed);
+		ReturnDueTime.store(GetOldestDueTime(CoarseNowMilliseconds()), std::memory_order_relaxed);
 		if (bSameClass)
 		{
 			return Page;
@@ -365,7 +357,7 @@ uint32 FSmallBlockPool::TakePage(uint32 ClassIndex)
 void FSmallBlockPool::MakePageEmpty(uint32 Page)
 {
 	std::lock_guard<std::mutex> Lock(RegionMutex);
-	const uint64 Now = NowMilliseconds();
+	const uint64 Now = CoarseNowMilliseconds();
 	PageStates[Page].EmptySince = uint32(Now);
 	LinkFront(EmptyPages, Page, EPageList::Empty);
 	if (++EmptyPageCount == 1)
@@ -389,7 +381,7 @@ uint64 FSmallBlockPool::GetOldestDueTime(uint64 Now) const
 void FSmallBlockPool::ReturnDuePages()
 {
 	const uint64 Due = ReturnDueTime.load(std::memory_order_relaxed);
-	if (Due != ~uint64(0) && Due <= NowMilliseconds())
+	if (Due != ~uint64(0) && Due <= CoarseNowMilliseconds())
 	{
 		ReturnPages(true);
 	}
@@ -409,7 +401,7 @@ size_t FSmallBlockPool::ReturnPages(bool bOnlyDue)
 		size_t RoundCount = 0;
 		{
 			std::lock_guard<std::mutex> Lock(RegionMutex);
-			const uint64 Now = NowMilliseconds();
+			const uint64 Now = CoarseNowMilliseconds();
 			while (RoundCount < ReturnRoundPages && EmptyPages.Tail != NoPage)
 			{
 				const uint32 Page = EmptyPages.Tail;
