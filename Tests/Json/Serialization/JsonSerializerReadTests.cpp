@@ -1,10 +1,12 @@
 #include "Serialization/JsonSerializer.h"
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "../JsonTestSupport.h"
+#include "JsonDocumentEquality.h"
 
 using namespace JsonTest;
 
@@ -24,6 +26,160 @@ namespace
 		EXPECT_NE(Value, nullptr) << FString(Name).ToUtf8();
 		static const TSharedPtr<FJsonValue> Missing;
 		return Value != nullptr ? *Value : Missing;
+	}
+
+	// The document as the reader's events build it one by one through the public accessors: each field
+	// set in document order, each element appended, a container stored under the name it opened with.
+	// Empty when an event is an error or the root is missing.
+	TSharedPtr<FJsonValue> BuildEventByEvent(TJsonReader<char16_t>& Reader, EJsonReadFlags Flags)
+	{
+		struct FScope
+		{
+			FString Name;
+			TSharedPtr<FJsonObject> Object;
+			TArray<TSharedPtr<FJsonValue>> Elements;
+		};
+		std::vector<FScope> Scopes;
+		TSharedPtr<FJsonValue> Root;
+		EJsonReadEvent Event = EJsonReadEvent::ReadError;
+		while (Reader.Advance(Event))
+		{
+			const FString Name = Reader.GetMemberName();
+			TSharedPtr<FJsonValue> Value;
+			switch (Event)
+			{
+			case EJsonReadEvent::ObjectOpened:
+				Scopes.push_back({Name, MakeShared<FJsonObject>(), {}});
+				continue;
+			case EJsonReadEvent::ArrayOpened:
+				Scopes.push_back({Name, nullptr, {}});
+				continue;
+			case EJsonReadEvent::ObjectClosed:
+			case EJsonReadEvent::ArrayClosed:
+			{
+				FScope Closed = std::move(Scopes.back());
+				Scopes.pop_back();
+				Value = Closed.Object.IsValid() ? TSharedPtr<FJsonValue>(MakeShared<FJsonValueObject>(Closed.Object))
+												: TSharedPtr<FJsonValue>(MakeShared<FJsonValueArray>(Closed.Elements));
+				if (Scopes.empty())
+				{
+					Root = Value;
+					continue;
+				}
+				FScope& Parent = Scopes.back();
+				if (Parent.Object.IsValid())
+				{
+					Parent.Object->SetField(Closed.Name, Value);
+				}
+				else
+				{
+					Parent.Elements.Add(Value);
+				}
+				continue;
+			}
+			case EJsonReadEvent::BooleanRead:
+				Value = MakeShared<FJsonValueBoolean>(Reader.GetBoolValue());
+				break;
+			case EJsonReadEvent::StringRead:
+				Value = MakeShared<FJsonValueString>(Reader.GetStringValue());
+				break;
+			case EJsonReadEvent::NumberRead:
+				Value = (Flags & EJsonReadFlags::NumbersAsText) != EJsonReadFlags::None
+					? TSharedPtr<FJsonValue>(MakeShared<FJsonValueNumberString>(Reader.GetNumberText()))
+					: TSharedPtr<FJsonValue>(MakeShared<FJsonValueNumber>(Reader.GetNumberValue()));
+				break;
+			case EJsonReadEvent::NullRead:
+				Value = MakeShared<FJsonValueNull>();
+				break;
+			case EJsonReadEvent::ReadError:
+				return nullptr;
+			}
+			FScope& Current = Scopes.back();
+			if (Current.Object.IsValid())
+			{
+				Current.Object->SetField(Name, Value);
+			}
+			else
+			{
+				Current.Elements.Add(Value);
+			}
+		}
+		return Reader.GetErrorText().IsEmpty() ? Root : nullptr;
+	}
+
+	// What ReadDocument gives: the root as a value, or empty on failure.
+	TSharedPtr<FJsonValue> BuildWithReadDocument(TJsonReader<char16_t>& Reader, EJsonReadFlags Flags)
+	{
+		FJsonSerializer::StackState Root;
+		if (!FJsonSerializer::ReadDocument(Reader, Root, Flags))
+		{
+			return nullptr;
+		}
+		if (Root.Type == EJson::Object)
+		{
+			return MakeShared<FJsonValueObject>(Root.Object);
+		}
+		return MakeShared<FJsonValueArray>(Root.Array);
+	}
+
+	// ReadDocument against the events read one by one, for both forms of the source and both ways of
+	// reading numbers: the same document, or the same failure with the same message and position.
+	template<class ReaderType>
+	void ExpectReadLikeEventByEvent(const FString& Text, const std::string& Description)
+	{
+		for (const EJsonReadFlags Flags : {EJsonReadFlags::None, EJsonReadFlags::NumbersAsText})
+		{
+			ReaderType ByEvents(Text);
+			ReaderType ByDocument(Text);
+			const TSharedPtr<FJsonValue> Expected = BuildEventByEvent(ByEvents, Flags);
+			const TSharedPtr<FJsonValue> Actual = BuildWithReadDocument(ByDocument, Flags);
+			EXPECT_EQ(Expected.IsValid(), Actual.IsValid()) << Description;
+			EXPECT_EQ(DescribeJsonDifference(Expected, Actual), "") << Description;
+			EXPECT_EQ(ByDocument.GetErrorText().ToUtf8(), ByEvents.GetErrorText().ToUtf8()) << Description;
+			EXPECT_EQ(ByDocument.GetErrorLine(), ByEvents.GetErrorLine()) << Description;
+			EXPECT_EQ(ByDocument.GetErrorCharInLine(), ByEvents.GetErrorCharInLine()) << Description;
+			// Both readers are done: another step reports the same.
+			EJsonReadEvent EventByEvents = EJsonReadEvent::NullRead;
+			EJsonReadEvent EventByDocument = EJsonReadEvent::NullRead;
+			EXPECT_EQ(ByDocument.Advance(EventByDocument), ByEvents.Advance(EventByEvents)) << Description;
+			EXPECT_EQ(EventByDocument, EventByEvents) << Description;
+			EXPECT_EQ(ByDocument.GetErrorText().ToUtf8(), ByEvents.GetErrorText().ToUtf8()) << Description;
+		}
+	}
+
+	void ExpectReadLikeEventByEvent(const std::string& Utf8Text, const std::string& Description)
+	{
+		const FString Text = FString::FromUtf8(Utf8Text);
+		ExpectReadLikeEventByEvent<FJsonStringReader>(Text, Description + " (string reader)");
+		ExpectReadLikeEventByEvent<FWideTextReader>(Text, Description + " (16-bit characters)");
+	}
+
+	// Scalars of every kind in turn, numbers among them at the edges of the reader's exact conversions.
+	std::string ScalarNumber(int32 Index)
+	{
+		static const char* const Scalars[] = {"1", "\"s\"", "true", "null", "-0.5", "FALSE", "9007199254740993", "\"\\u00e9\\n\"",
+			"1e22", "1e23", "123456789012345678901", "0.30000000000000004", "-4.9e-324", "1.7976931348623157e308", "0", "\"\""};
+		return Scalars[Index % (sizeof(Scalars) / sizeof(Scalars[0]))];
+	}
+
+	std::string ScalarArray(int32 Count)
+	{
+		std::string Text = "[";
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			Text += (Index > 0 ? "," : "") + ScalarNumber(Index);
+		}
+		return Text + "]";
+	}
+
+	std::string ScalarObject(int32 Count)
+	{
+		std::string Text = "{";
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			Text += (Index > 0 ? "," : "") + std::string("\"f") + std::to_string(Index % 7) + "\":" + ScalarNumber(Index);
+		}
+		return Text + "}";
 	}
 }
 
@@ -187,4 +343,47 @@ TEST(JsonSerializerRead, RoundTrips)
 	const TSharedPtr<FJsonObject> FromCondensed = Parse(Written.c_str());
 	ASSERT_TRUE(FromCondensed.IsValid());
 	EXPECT_EQ(WriteCondensed(FromCondensed.ToSharedRef()), Written);
+}
+
+// The deserializer takes the reader's events in runs; documents and failures are those of reading the
+// events one by one, whatever the length of a run of scalars and wherever a run is cut.
+TEST(JsonSerializerRead, RunsOfEveryLengthBuildWhatSingleEventsBuild)
+{
+	for (int32 Count = 0; Count <= 40; ++Count)
+	{
+		const std::string Description = std::to_string(Count) + " scalars";
+		ExpectReadLikeEventByEvent(ScalarArray(Count), "array of " + Description);
+		ExpectReadLikeEventByEvent(ScalarObject(Count), "object of " + Description);
+		ExpectReadLikeEventByEvent("{\"a\":" + ScalarArray(Count) + ",\"b\":" + ScalarObject(Count) + ",\"c\":[" + ScalarObject(Count) + "," + ScalarArray(Count) + "]}",
+			"containers of " + Description);
+		ExpectReadLikeEventByEvent("[" + ScalarArray(Count) + "," + ScalarNumber(Count) + ",[],{},[[{}]]," + ScalarObject(Count) + "]",
+			"scalars and containers mixed, " + Description);
+	}
+	const char* const Texts[] = {"[[],[[]],{},[{}],{\"a\":{}},{\"a\":[]}]", "{\"a\":[[[[]]]],\"b\":{\"c\":{\"d\":{}}}}", "{\"a\":}", "{\"x\":[{\"a\":1,\"b\":}]}",
+		"[1,]", "{\"a\":1,\"A\":2,\"a\":[3]}", " [ 1 , \"a\" ,\n\ttrue ] \n", "[1,2]x", "{\"a\":[1}}", "{\"a\":{]}", "[,1]", "[1,,2]", "[1 2]",
+		"{\"a\" 1}", "{\"a\":1 \"b\":2}", "{1:2}", "[tru]", "[01]", "[1", "[\"a\"", "[\"a\\x\"]", "[\"\\u00G0\"]", "{\"a\":1}}", "]"};
+	for (const char* Text : Texts)
+	{
+		ExpectReadLikeEventByEvent(Text, Text);
+	}
+}
+
+TEST(JsonSerializerRead, RunsCutAnywhereFailAsSingleEventsFail)
+{
+	// Every prefix ends the text inside or between tokens; every replaced character breaks a token or
+	// the grammar at that place, inside runs longer than the deserializer's and at their edges.
+	const std::string Text = "{\"a\":" + ScalarArray(36) + ",\"b\":[" + ScalarObject(3) + ",[]," + ScalarArray(2) + "],\"c\":" + ScalarObject(34) + "}";
+	for (size_t Length = 0; Length < Text.size(); ++Length)
+	{
+		ExpectReadLikeEventByEvent(Text.substr(0, Length), "first " + std::to_string(Length) + " characters");
+	}
+	for (size_t Position = 0; Position < Text.size(); ++Position)
+	{
+		for (const char Replacement : {'x', ',', ']', '}', ' ', '\n'})
+		{
+			std::string Broken = Text;
+			Broken[Position] = Replacement;
+			ExpectReadLikeEventByEvent(Broken, "character " + std::to_string(Position) + " replaced by " + std::string(1, Replacement));
+		}
+	}
 }

@@ -557,7 +557,13 @@ bool TJsonReader<char16_t>::AdvanceIn(EJsonReadEvent& OutEvent)
 	{
 		bStepSucceeded = ReadRootStep<UnitType>();
 	}
+	return FinishStep<UnitType>(bStepSucceeded, OutEvent);
+}
 
+// The event of a step that has read its tokens; Advance's result.
+template<class UnitType>
+bool TJsonReader<char16_t>::FinishStep(bool bStepSucceeded, EJsonReadEvent& OutEvent)
+{
 	// A step that read a closer of the other kind and still succeeded ends with that closer; one that
 	// failed has set its own error, which ends the reading.
 	if (bStepSucceeded && bMismatchedCloser)
@@ -582,6 +588,91 @@ bool TJsonReader<char16_t>::AdvanceIn(EJsonReadEvent& OutEvent)
 	{
 		SkipWhiteSpace<UnitType>();
 	}
+	return true;
+}
+
+bool TJsonReader<char16_t>::ReadEventRun(FEventRecord* Run, int32 Capacity, int32& OutCount, bool bNumberTexts)
+{
+	OutCount = 0;
+	if (!ErrorText.IsEmpty() || !bHasSource)
+	{
+		const bool bRead = Advance(Run[0].Event);
+		OutCount = bRead ? 1 : 0;
+		return bRead;
+	}
+	return bNarrowSource ? ReadEventRunIn<uint8>(Run, Capacity, OutCount, bNumberTexts)
+						 : ReadEventRunIn<char16_t>(Run, Capacity, OutCount, bNumberTexts);
+}
+
+// Inside a container and away from the end of the text, Advance comes straight to the container's step:
+// the root is not done, and the member name was taken. A step that read a scalar, an opening bracket,
+// or a matching closing bracket of a container inside the root ends plainly: its event follows from the
+// token, and nothing is left to check. Every other step ends as Advance ends it.
+template<class UnitType>
+bool TJsonReader<char16_t>::ReadEventRunIn(FEventRecord* Run, int32 Capacity, int32& OutCount, bool bNumberTexts)
+{
+	int32 Count = 0;
+	for (; Count < Capacity; ++Count)
+	{
+		FEventRecord& Record = Run[Count];
+		if (Innermost == EJson::None || IsAtEnd<UnitType>())
+		{
+			const bool bRead = AdvanceIn<UnitType>(Record.Event);
+			OutCount = Count + (bRead ? 1 : 0);
+			return bRead;
+		}
+		if (!MemberName.IsEmpty())
+		{
+			MemberName.Reset();
+		}
+		const bool bInObject = Innermost == EJson::Object;
+		const bool bStepSucceeded = bInObject ? ReadObjectStep<UnitType>() : ReadArrayStep<UnitType>();
+		switch (bStepSucceeded ? CurrentToken : EJsonToken::None)
+		{
+		case EJsonToken::Number:
+			Record.Event = EJsonReadEvent::NumberRead;
+			Record.Number = TokenNumber;
+			if (bNumberTexts)
+			{
+				Record.Text = TakeNumberText();
+			}
+			break;
+		case EJsonToken::String:
+			Record.Event = EJsonReadEvent::StringRead;
+			Record.Text = TakeStringValue();
+			break;
+		case EJsonToken::True:
+		case EJsonToken::False:
+			Record.Event = EJsonReadEvent::BooleanRead;
+			Record.bValue = TokenBool;
+			break;
+		case EJsonToken::Null:
+			Record.Event = EJsonReadEvent::NullRead;
+			break;
+		case EJsonToken::OpenCurly:
+		case EJsonToken::OpenSquare:
+			Record.Event = CurrentToken == EJsonToken::OpenCurly ? EJsonReadEvent::ObjectOpened : EJsonReadEvent::ArrayOpened;
+			Record.Name = TakeMemberName();
+			continue;
+		case EJsonToken::CloseCurly:
+		case EJsonToken::CloseSquare:
+			if (!bMismatchedCloser && Innermost != EJson::None)
+			{
+				Record.Event = CurrentToken == EJsonToken::CloseCurly ? EJsonReadEvent::ObjectClosed : EJsonReadEvent::ArrayClosed;
+				continue;
+			}
+			[[fallthrough]];
+		default:
+			FinishStep<UnitType>(bStepSucceeded, Record.Event);
+			OutCount = Count + 1;
+			return true;
+		}
+		if (bInObject)
+		{
+			Record.Name = TakeMemberName();
+		}
+	}
+	OutCount = Count;
 	return true;
 }
 

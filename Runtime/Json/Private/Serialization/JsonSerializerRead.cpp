@@ -147,72 +147,76 @@ bool FJsonSerializer::ReadDocument(TJsonReader<char16_t>& Reader, StackState& Ou
 	TArray<FOpenContainer> Open;
 	FPendingChildren Pending;
 	int32 Depth = 0;
-	EJsonReadEvent Event = EJsonReadEvent::ReadError;
-	while (Reader.Advance(Event))
+	// Events come from the reader in runs, so that an event costs no call of its own.
+	constexpr int32 RunCapacity = 32;
+	TJsonReader<char16_t>::FEventRecord Run[RunCapacity];
+	bool bMore = true;
+	while (bMore)
 	{
-		TSharedPtr<FJsonValue> NewValue;
-		switch (Event)
+		int32 RunLength = 0;
+		bMore = Reader.ReadEventRun(Run, RunCapacity, RunLength, bNumbersAsText);
+		for (auto* Record = Run; Record != Run + RunLength; ++Record)
 		{
-		case EJsonReadEvent::ObjectOpened:
-		case EJsonReadEvent::ArrayOpened:
-		{
-			if (Depth == Open.Num())
+			TSharedPtr<FJsonValue> NewValue;
+			switch (Record->Event)
 			{
-				Open.AddDefaulted();
-			}
-			FOpenContainer& Opened = Open[Depth++];
-			Opened.Type = Event == EJsonReadEvent::ObjectOpened ? EJson::Object : EJson::Array;
-			Opened.Name = Reader.TakeMemberName();
-			Opened.FirstChild = Pending.FirstChildOf(Opened.Type);
-			continue;
-		}
-		case EJsonReadEvent::ObjectClosed:
-		case EJsonReadEvent::ArrayClosed:
-		{
-			if (Depth <= 1)
+			case EJsonReadEvent::ObjectOpened:
+			case EJsonReadEvent::ArrayOpened:
 			{
+				if (Depth == Open.Num())
+				{
+					Open.AddDefaulted();
+				}
+				FOpenContainer& Opened = Open[Depth++];
+				Opened.Type = Record->Event == EJsonReadEvent::ObjectOpened ? EJson::Object : EJson::Array;
+				Opened.Name = std::move(Record->Name);
+				Opened.FirstChild = Pending.FirstChildOf(Opened.Type);
 				continue;
 			}
-			// The reader rejects a closing bracket of the other kind, so the event matches the container.
-			FOpenContainer& Closed = Open[--Depth];
-			if (Closed.Type == EJson::Object)
+			case EJsonReadEvent::ObjectClosed:
+			case EJsonReadEvent::ArrayClosed:
 			{
-				NewValue = MakeShared<FJsonValueObject>(TSharedPtr<FJsonObject>(Pending.TakeObject(Closed.FirstChild)));
+				if (Depth <= 1)
+				{
+					continue;
+				}
+				// The reader rejects a closing bracket of the other kind, so the event matches the container.
+				FOpenContainer& Closed = Open[--Depth];
+				if (Closed.Type == EJson::Object)
+				{
+					NewValue = MakeShared<FJsonValueObject>(TSharedPtr<FJsonObject>(Pending.TakeObject(Closed.FirstChild)));
+				}
+				else
+				{
+					NewValue = MakeShared<FJsonValueArray>(Pending.TakeElements(Closed.FirstChild));
+				}
+				Pending.Add(Open[Depth - 1], std::move(Closed.Name), std::move(NewValue));
+				continue;
 			}
-			else
-			{
-				NewValue = MakeShared<FJsonValueArray>(Pending.TakeElements(Closed.FirstChild));
+			case EJsonReadEvent::BooleanRead:
+				NewValue = MakeShared<FJsonValueBoolean>(Record->bValue);
+				break;
+			case EJsonReadEvent::StringRead:
+				NewValue = MakeShared<FJsonValueString>(std::move(Record->Text));
+				break;
+			case EJsonReadEvent::NumberRead:
+				if (bNumbersAsText)
+				{
+					NewValue = MakeShared<FJsonValueNumberString>(std::move(Record->Text));
+				}
+				else
+				{
+					NewValue = MakeShared<FJsonValueNumber>(Record->Number);
+				}
+				break;
+			case EJsonReadEvent::NullRead:
+				NewValue = MakeShared<FJsonValueNull>();
+				break;
+			case EJsonReadEvent::ReadError:
+				return false;
 			}
-			Pending.Add(Open[Depth - 1], std::move(Closed.Name), std::move(NewValue));
-			continue;
-		}
-		case EJsonReadEvent::BooleanRead:
-			NewValue = MakeShared<FJsonValueBoolean>(Reader.GetBoolValue());
-			break;
-		case EJsonReadEvent::StringRead:
-			NewValue = MakeShared<FJsonValueString>(Reader.TakeStringValue());
-			break;
-		case EJsonReadEvent::NumberRead:
-			if (bNumbersAsText)
-			{
-				NewValue = MakeShared<FJsonValueNumberString>(Reader.TakeNumberText());
-			}
-			else
-			{
-				NewValue = MakeShared<FJsonValueNumber>(Reader.GetNumberValue());
-			}
-			break;
-		case EJsonReadEvent::NullRead:
-			NewValue = MakeShared<FJsonValueNull>();
-			break;
-		case EJsonReadEvent::ReadError:
-			return false;
-		}
-		if (Depth > 0)
-		{
-			// Only a field has a name: the reader's is empty for array elements, so it is not even taken.
-			const FOpenContainer& Current = Open[Depth - 1];
-			Pending.Add(Current, Current.Type == EJson::Object ? Reader.TakeMemberName() : FString(), std::move(NewValue));
+			// A scalar is never the root, so a container is open; only a field has a name.
+			Pending.Add(Open[Depth - 1], std::move(Record->Name), std::move(NewValue));
 		}
 	}
 	if (Depth == 0 || !Reader.GetErrorText().IsEmpty())

@@ -92,6 +92,24 @@ private:
 	FString TakeMemberName() { return TakeText(GetMemberName(), MemberName); }
 	FString TakeStringValue() { return TakeText(GetStringValue(), TokenText); }
 	FString TakeNumberText() { return TakeText(GetNumberText(), TokenText); }
+	// One event of a run, with what the Take functions would give for it: the member name of a scalar in
+	// an object or of an opened container, and the text of a string (or of a number, when asked). The
+	// deserializer leaves both strings empty for the next run.
+	struct FEventRecord
+	{
+		EJsonReadEvent Event = EJsonReadEvent::ReadError;
+		bool bValue = false;
+		double Number = 0.0;
+		FString Name;
+		FString Text;
+	};
+
+	// Reads up to Capacity (at least 1) events as Advance does and stores each in Run, its name and texts
+	// taken, until the end or a ReadError event, which is stored last. Count tells how many were stored.
+	// False means that Advance returned false at the end: nothing more is to be read. The reader is left
+	// as Advance and the Take functions would leave it after each event.
+	OSTRELLE_JSON_INTERNAL bool ReadEventRun(FEventRecord* Run, int32 Capacity, int32& OutCount, bool bNumberTexts);
+
 	// The accessors are virtual: what a derived reader answers is copied, the reader's own text is moved.
 	static FString TakeText(const FString& Text, FString& OwnText)
 	{
@@ -150,9 +168,11 @@ private:
 
 	// The steps and tokens, for either form of the source.
 	template<class UnitType> OSTRELLE_JSON_INTERNAL bool AdvanceIn(EJsonReadEvent& OutEvent);
+	template<class UnitType> OSTRELLE_JSON_INTERNAL bool FinishStep(bool bStepSucceeded, EJsonReadEvent& OutEvent);
+	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadEventRunIn(FEventRecord* Run, int32 Capacity, int32& OutCount, bool bNumberTexts);
 	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadRootStep();
-	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadArrayStep();
-	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadObjectStep();
+	template<class UnitType> [[gnu::always_inline]] inline OSTRELLE_JSON_INTERNAL bool ReadArrayStep();
+	template<class UnitType> [[gnu::always_inline]] inline OSTRELLE_JSON_INTERNAL bool ReadObjectStep();
 	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadToken();
 	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadNameToken();
 	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadTokenExpecting(char16_t Separator, EJsonToken Token);
