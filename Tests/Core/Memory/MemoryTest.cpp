@@ -8,19 +8,7 @@
 #include <vector>
 
 #include "BlockPattern.h"
-
-// Sanitizer builds hand every block to the C library, so what only the pool promises (where a block
-// stays, how many pages it holds) is checked without them.
-#if defined(__SANITIZE_ADDRESS__)
-#define OSTRELLE_TEST_USES_POOL 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define OSTRELLE_TEST_USES_POOL 0
-#endif
-#endif
-#ifndef OSTRELLE_TEST_USES_POOL
-#define OSTRELLE_TEST_USES_POOL 1
-#endif
+#include "PoolInUse.h"
 
 namespace
 {

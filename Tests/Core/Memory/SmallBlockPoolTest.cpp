@@ -309,57 +309,77 @@ TEST(SmallBlockPool, BlocksFreedByOtherThreadsAreReused)
 	EXPECT_LT(Pool.GetPageBytes(), size_t(ThreadCount) * FSmallBlockCache::ClassCount * 2 * FSmallBlockPool::PageSize);
 }
 
-// Random allocations and frees, with and without a cache, checked against a model of the live blocks.
+namespace
+{
+	// Random allocations and frees, with and without a cache, checked against a model of the live blocks.
+	// With bArenaWaves, every other wave of allocations cuts from the cache's arena pages, so that pages
+	// pass between arena and pool use as they die.
+	void RunRandomOperations(uint64 Seed, int32 OperationCount, bool bArenaWaves)
+	{
+		FSmallBlockPool Pool(TestReserveBytes);
+		FSmallBlockCache Cache;
+		struct FShadow
+		{
+			void* Block;
+			size_t Count;
+			uint64 Seed;
+		};
+		std::vector<FShadow> Live;
+		std::mt19937_64 Random(Seed);
+		int32 Mismatches = 0;
+		for (int32 Operation = 0; Operation < OperationCount; ++Operation)
+		{
+			const uint64 Roll = Random();
+			// Drifts between a nearly empty and a well filled pool, so pages fill, drain and refill.
+			const size_t Target = (Operation / 100000) % 2 == 0 ? 20000 : 200;
+			const bool bAllocate = Live.empty() || (Live.size() < Target ? Roll % 4 != 0 : Roll % 4 == 0);
+			FSmallBlockCache* UsedCache = (Roll >> 8) % 16 == 0 ? nullptr : &Cache;
+			if (bAllocate)
+			{
+				// Mostly value-sized requests, the full range now and then.
+				const size_t Count = (Roll >> 16) % 4 == 0 ? (Roll >> 24) % (FSmallBlockPool::MaxBlockSize + 1) : 24 + (Roll >> 24) % 41;
+				const bool bArena = bArenaWaves && (Operation / 20000) % 2 == 0;
+				void* Block = bArena ? Pool.AllocateArena(Count, Cache) : Pool.Allocate(Count, UsedCache);
+				ASSERT_NE(Block, nullptr);
+				ASSERT_GE(Pool.GetBlockSize(Block), Count);
+				FillPattern(Block, Count, uint64(Operation));
+				Live.push_back({Block, Count, uint64(Operation)});
+			}
+			else
+			{
+				const size_t Pick = (Roll >> 16) % Live.size();
+				const FShadow Shadow = Live[Pick];
+				Mismatches += HasPattern(Shadow.Block, Shadow.Count, Shadow.Seed) ? 0 : 1;
+				Pool.Free(Shadow.Block, UsedCache);
+				Live[Pick] = Live.back();
+				Live.pop_back();
+			}
+			if (bArenaWaves && Operation % 100000 == 0)
+			{
+				Pool.ReturnFreePages();
+			}
+		}
+		EXPECT_EQ(Mismatches, 0);
+		std::set<void*> Distinct;
+		for (const FShadow& Shadow : Live)
+		{
+			EXPECT_TRUE(HasPattern(Shadow.Block, Shadow.Count, Shadow.Seed));
+			EXPECT_TRUE(Distinct.insert(Shadow.Block).second);
+			Pool.Free(Shadow.Block, &Cache);
+		}
+		Pool.FlushCache(Cache);
+		EXPECT_EQ(Pool.GetFreePageBytes(), Pool.GetPageBytes());
+	}
+}
+
 TEST(SmallBlockPool, RandomOperationsMatchTheShadowModel)
 {
-	FSmallBlockPool Pool(TestReserveBytes);
-	FSmallBlockCache Cache;
-	struct FShadow
-	{
-		void* Block;
-		size_t Count;
-		uint64 Seed;
-	};
-	std::vector<FShadow> Live;
-	std::mt19937_64 Random(2024);
-	constexpr int32 OperationCount = 2000000;
-	int32 Mismatches = 0;
-	for (int32 Operation = 0; Operation < OperationCount; ++Operation)
-	{
-		const uint64 Roll = Random();
-		// Drifts between a nearly empty and a well filled pool, so pages fill, drain and refill.
-		const size_t Target = (Operation / 100000) % 2 == 0 ? 20000 : 200;
-		const bool bAllocate = Live.empty() || (Live.size() < Target ? Roll % 4 != 0 : Roll % 4 == 0);
-		FSmallBlockCache* UsedCache = (Roll >> 8) % 16 == 0 ? nullptr : &Cache;
-		if (bAllocate)
-		{
-			// Mostly value-sized requests, the full range now and then.
-			const size_t Count = (Roll >> 16) % 4 == 0 ? (Roll >> 24) % (FSmallBlockPool::MaxBlockSize + 1) : 24 + (Roll >> 24) % 41;
-			void* Block = Pool.Allocate(Count, UsedCache);
-			ASSERT_NE(Block, nullptr);
-			ASSERT_GE(Pool.GetBlockSize(Block), Count);
-			FillPattern(Block, Count, uint64(Operation));
-			Live.push_back({Block, Count, uint64(Operation)});
-		}
-		else
-		{
-			const size_t Pick = (Roll >> 16) % Live.size();
-			const FShadow Shadow = Live[Pick];
-			Mismatches += HasPattern(Shadow.Block, Shadow.Count, Shadow.Seed) ? 0 : 1;
-			Pool.Free(Shadow.Block, UsedCache);
-			Live[Pick] = Live.back();
-			Live.pop_back();
-		}
-	}
-	EXPECT_EQ(Mismatches, 0);
-	std::set<void*> Distinct;
-	for (const FShadow& Shadow : Live)
-	{
-		EXPECT_TRUE(HasPattern(Shadow.Block, Shadow.Count, Shadow.Seed));
-		EXPECT_TRUE(Distinct.insert(Shadow.Block).second);
-		Pool.Free(Shadow.Block, &Cache);
-	}
-	Pool.FlushCache(Cache);
+	RunRandomOperations(2024, 2000000, false);
+}
+
+TEST(SmallBlockPool, RandomOperationsWithArenaWavesMatchTheShadowModel)
+{
+	RunRandomOperations(99, 1000000, true);
 }
 
 // A page goes back to the system only when every block cut from it is back in the pool; a single live

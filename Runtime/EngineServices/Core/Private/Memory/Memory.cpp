@@ -107,12 +107,15 @@ namespace
 	}
 
 	// Destroyed: the thread's cache went back to the pool at thread exit; calls made after that (from
-	// later thread-local or static destructors) go to the pool directly.
+	// later thread-local or static destructors) go to the pool directly. Arena: active, with an arena
+	// scope open, so that the thread's pool blocks are cut from its arena pages. The states with a cache
+	// come last, so that one comparison finds them.
 	enum class EThreadCacheState : uint8
 	{
 		Unused,
+		Destroyed,
 		Active,
-		Destroyed
+		Arena
 	};
 
 	// Plain data, so that reaching it needs no initialisation check and it outlives every destructor.
@@ -120,6 +123,8 @@ namespace
 	{
 		FSmallBlockCache Cache;
 		EThreadCacheState State = EThreadCacheState::Unused;
+		// Arena scopes open on the thread.
+		uint32 ArenaDepth = 0;
 	};
 
 	// The initial-exec model reaches the slot at a fixed offset from the thread pointer instead of through
@@ -142,7 +147,7 @@ namespace
 	FSmallBlockCache* GetThreadCache()
 	{
 		FThreadCacheSlot& Slot = GThreadCacheSlot;
-		if (Slot.State == EThreadCacheState::Active)
+		if (Slot.State >= EThreadCacheState::Active)
 		{
 			return &Slot.Cache;
 		}
@@ -167,7 +172,11 @@ namespace
 		if (IsPoolRequest(Count, Alignment))
 		{
 			// A full pool returns null: the C library serves the rest.
-			if (void* Block = GetProcessPool().Allocate(Count, GetThreadCache(), Alignment))
+			FSmallBlockPool& Pool = GetProcessPool();
+			FSmallBlockCache* Cache = GetThreadCache();
+			void* Block = GThreadCacheSlot.State == EThreadCacheState::Arena ? Pool.AllocateArena(Count, *Cache, Alignment)
+																			 : Pool.Allocate(Count, Cache, Alignment);
+			if (Block != nullptr)
 			{
 				return Block;
 			}
@@ -207,13 +216,25 @@ void* FMemory::Malloc(size_t Count, uint32 Alignment)
 {
 	OSTRELLE_CHECK((Alignment & (Alignment - 1)) == 0);
 #if OSTRELLE_MEMORY_USES_POOL
-	// The common case calls nothing, so it needs no stack frame: a block from this thread's cache. A cache
-	// is active only once its thread has reached the pool.
-	if (IsPoolRequest(Count, Alignment) && GThreadCacheSlot.State == EThreadCacheState::Active)
+	// The common case calls nothing, so it needs no stack frame: a block from this thread's cache, or cut
+	// from its arena page while an arena scope is open. A cache is active only once its thread has
+	// reached the pool.
+	if (IsPoolRequest(Count, Alignment))
 	{
-		if (void* Block = FSmallBlockPool::TryAllocateCached(FSmallBlockPool::GetClassIndex(Count, Alignment), GThreadCacheSlot.Cache))
+		FThreadCacheSlot& Slot = GThreadCacheSlot;
+		if (Slot.State == EThreadCacheState::Active)
 		{
-			return Block;
+			if (void* Block = FSmallBlockPool::TryAllocateCached(FSmallBlockPool::GetClassIndex(Count, Alignment), Slot.Cache))
+			{
+				return Block;
+			}
+		}
+		else if (Slot.State == EThreadCacheState::Arena)
+		{
+			if (void* Block = FSmallBlockPool::TryCutArenaBlock(FSmallBlockPool::GetClassIndex(Count, Alignment), Slot.Cache))
+			{
+				return Block;
+			}
 		}
 	}
 #endif
@@ -267,7 +288,7 @@ void FMemory::FreeBlock(void* Original)
 #if OSTRELLE_MEMORY_USES_POOL
 	// As in Malloc, the common case needs no stack frame: a pool block into this thread's cache.
 	FSmallBlockPool* Pool = GProcessPool.load(std::memory_order_acquire);
-	if (Pool != nullptr && Pool->Owns(Original) && GThreadCacheSlot.State == EThreadCacheState::Active)
+	if (Pool != nullptr && Pool->Owns(Original) && GThreadCacheSlot.State >= EThreadCacheState::Active)
 	{
 		Pool->Free(Original, &GThreadCacheSlot.Cache);
 		return;
@@ -294,11 +315,36 @@ void FMemory::Trim()
 {
 #if OSTRELLE_MEMORY_USES_POOL
 	FSmallBlockPool& Pool = GetProcessPool();
-	if (GThreadCacheSlot.State == EThreadCacheState::Active)
+	if (GThreadCacheSlot.State >= EThreadCacheState::Active)
 	{
 		Pool.FlushCache(GThreadCacheSlot.Cache);
 	}
 	Pool.ReturnFreePages();
 	GetLargeBlockCache().ReturnAll();
+#endif
+}
+
+FMemoryArenaScope::FMemoryArenaScope()
+{
+#if OSTRELLE_MEMORY_USES_POOL
+	FThreadCacheSlot& Slot = GThreadCacheSlot;
+	if (Slot.ArenaDepth++ == 0 && GetThreadCache() != nullptr)
+	{
+		Slot.State = EThreadCacheState::Arena;
+	}
+#endif
+}
+
+FMemoryArenaScope::~FMemoryArenaScope()
+{
+#if OSTRELLE_MEMORY_USES_POOL
+	FThreadCacheSlot& Slot = GThreadCacheSlot;
+	if (--Slot.ArenaDepth == 0 && Slot.State == EThreadCacheState::Arena)
+	{
+		Slot.State = EThreadCacheState::Active;
+		// What the scope freed again lowers its pages' counts now; the pages it cut from stay the thread's,
+		// so that the next scope goes on filling them.
+		GetProcessPool().FlushArenaReleases(Slot.Cache);
+	}
 #endif
 }

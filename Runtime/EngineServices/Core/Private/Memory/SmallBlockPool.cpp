@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "Memory/CoarseClock.h"
 
@@ -50,10 +51,11 @@ bool FSmallBlockPool::TryReserve(size_t Pages)
 	// The page tables are mapped readable and writable at once: the kernel backs only the parts written.
 	void* ClassTable = MapMemory(Pages, PROT_READ | PROT_WRITE);
 	void* StateTable = MapMemory(Pages * sizeof(FPageState), PROT_READ | PROT_WRITE);
+	void* CountTable = MapMemory(Pages * sizeof(uint32), PROT_READ | PROT_WRITE);
 	// One step of slack lets the region start on a step boundary, so also on a page boundary, which
 	// block offsets rely on.
 	void* Reserved = MapMemory(Pages * PageSize + CommitStep, PROT_NONE);
-	if (ClassTable == nullptr || StateTable == nullptr || Reserved == nullptr)
+	if (ClassTable == nullptr || StateTable == nullptr || CountTable == nullptr || Reserved == nullptr)
 	{
 		if (ClassTable != nullptr)
 		{
@@ -62,6 +64,10 @@ bool FSmallBlockPool::TryReserve(size_t Pages)
 		if (StateTable != nullptr)
 		{
 			munmap(StateTable, Pages * sizeof(FPageState));
+		}
+		if (CountTable != nullptr)
+		{
+			munmap(CountTable, Pages * sizeof(uint32));
 		}
 		if (Reserved != nullptr)
 		{
@@ -79,6 +85,7 @@ bool FSmallBlockPool::TryReserve(size_t Pages)
 	madvise(RegionBase, ReservedBytes, MADV_HUGEPAGE);
 	PageClasses = static_cast<uint8*>(ClassTable);
 	PageStates = static_cast<FPageState*>(StateTable);
+	ArenaLiveCounts = static_cast<uint32*>(CountTable);
 	PageCount = Pages;
 	return true;
 }
@@ -90,6 +97,7 @@ FSmallBlockPool::~FSmallBlockPool()
 		munmap(ReservationBase, ReservedBytes + CommitStep);
 		munmap(PageClasses, PageCount);
 		munmap(PageStates, PageCount * sizeof(FPageState));
+		munmap(ArenaLiveCounts, PageCount * sizeof(uint32));
 	}
 }
 
@@ -168,8 +176,75 @@ void FSmallBlockPool::FreeUncached(void* Block, uint32 ClassIndex)
 	ReturnDuePages();
 }
 
+void* FSmallBlockPool::CutFromNewArenaPage(uint32 ClassIndex, FSmallBlockCache& Cache)
+{
+	FSmallBlockCache::FArenaCursor& Cursor = Cache.ArenaCursors[ClassIndex];
+	RetireArenaPage(Cursor, ClassIndex);
+	const uint32 Page = TakePage(ClassIndex | ArenaPageFlag);
+	ReturnDuePages();
+	if (Page == NoPage)
+	{
+		return nullptr;
+	}
+	// No other thread reaches the count before this one hands out a block of the page.
+	std::atomic_ref<uint32>(ArenaLiveCounts[Page]).store(ArenaCutBias, std::memory_order_relaxed);
+	char* const PageStart = GetPageStart(Page);
+	Cursor.Next = PageStart + GetClassSize(ClassIndex);
+	Cursor.End = PageStart + size_t(GetBlocksPerPage(ClassIndex)) * GetClassSize(ClassIndex);
+	return PageStart;
+}
+
+void FSmallBlockPool::RetireArenaPage(FSmallBlockCache::FArenaCursor& Cursor, uint32 ClassIndex)
+{
+	if (Cursor.End == nullptr)
+	{
+		return;
+	}
+	const uint32 Page = GetPageIndex(Cursor.End - 1);
+	const uint32 Cut = uint32(size_t(Cursor.Next - GetPageStart(Page)) / GetClassSize(ClassIndex));
+	Cursor = FSmallBlockCache::FArenaCursor();
+	DropArenaBlocks(Page, ArenaCutBias - Cut);
+}
+
+void FSmallBlockPool::SwitchArenaRelease(FSmallBlockCache::FArenaRelease& Release, uint32 Page)
+{
+	if (Release.Count != 0)
+	{
+		DropArenaBlocks(Release.Page, Release.Count);
+	}
+	Release.Page = Page;
+	Release.Count = 1;
+}
+
+void FSmallBlockPool::DropArenaBlocks(uint32 Page, uint32 Count)
+{
+	// Acquire and release: the thread that takes the count to zero sees every other thread's last
+	// writes to the page's blocks before the page is handed out again.
+	if (std::atomic_ref<uint32>(ArenaLiveCounts[Page]).fetch_sub(Count, std::memory_order_acq_rel) == Count)
+	{
+		MakePageEmpty(Page);
+	}
+}
+
+void FSmallBlockPool::FlushArenaReleases(FSmallBlockCache& Cache)
+{
+	for (FSmallBlockCache::FArenaRelease& Release : Cache.ArenaReleases)
+	{
+		if (Release.Count != 0)
+		{
+			DropArenaBlocks(Release.Page, Release.Count);
+			Release.Count = 0;
+		}
+	}
+}
+
 void FSmallBlockPool::FlushCache(FSmallBlockCache& Cache)
 {
+	FlushArenaReleases(Cache);
+	for (uint32 ClassIndex = 0; ClassIndex < FSmallBlockCache::ClassCount; ++ClassIndex)
+	{
+		RetireArenaPage(Cache.ArenaCursors[ClassIndex], ClassIndex);
+	}
 	for (uint32 ClassIndex = 0; ClassIndex < FSmallBlockCache::ClassCount; ++ClassIndex)
 	{
 		// Given back a batch per trip, so that other threads wait on the mutex no longer than that.
@@ -298,7 +373,7 @@ void* FSmallBlockPool::GatherBlocks(FClassState& State, uint32 ClassIndex, uint3
 	return Head;
 }
 
-uint32 FSmallBlockPool::TakePage(uint32 ClassIndex)
+uint32 FSmallBlockPool::TakePage(uint32 PageClass)
 {
 	std::lock_guard<std::mutex> Lock(RegionMutex);
 	// One of the newest empty pages, the likeliest to be still in the processor's caches; one of the
@@ -306,7 +381,7 @@ uint32 FSmallBlockPool::TakePage(uint32 ClassIndex)
 	uint32 Page = EmptyPages.Head;
 	for (uint32 Candidate = Page, Looked = 0; Candidate != NoPage && Looked < SameClassSearchPages; Candidate = PageStates[Candidate].Next, ++Looked)
 	{
-		if (PageClasses[Candidate] == ClassIndex)
+		if (PageClasses[Candidate] == PageClass)
 		{
 			Page = Candidate;
 			break;
@@ -314,7 +389,7 @@ uint32 FSmallBlockPool::TakePage(uint32 ClassIndex)
 	}
 	if (Page != NoPage)
 	{
-		const bool bSameClass = PageClasses[Page] == ClassIndex;
+		const bool bSameClass = PageClasses[Page] == PageClass;
 		Unlink(EmptyPages, Page);
 		--EmptyPageCount;
 		ReturnDueTime.store(GetOldestDueTime(CoarseNowMilliseconds()), std::memory_order_relaxed);
@@ -349,7 +424,7 @@ uint32 FSmallBlockPool::TakePage(uint32 ClassIndex)
 		Page = uint32(NextPage);
 		++NextPage;
 	}
-	PageClasses[Page] = static_cast<uint8>(ClassIndex);
+	PageClasses[Page] = static_cast<uint8>(PageClass);
 	PageStates[Page] = FPageState();
 	return Page;
 }

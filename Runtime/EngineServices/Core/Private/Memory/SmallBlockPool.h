@@ -31,6 +31,14 @@
 //   A page that stays there for the return delay goes back to the system (its memory is discarded,
 //   its address space kept): checked on the pool's next trip to a mutex after the delay, and at once
 //   on ReturnFreePages. Blocks held in a cache keep their page in its class.
+// - Arena pages: while a thread allocates through AllocateArena, each class cuts its blocks in address
+//   order from an arena page of its own (marked in the side table, so sizes and Realloc work as for
+//   any block), and a freed arena block is never reused by itself: it only lowers its page's count of
+//   live blocks. A thread's cache holds the page each class cuts from, and the frees it has made on
+//   one page per class not yet subtracted from that page's count. A page's count carries a bias while
+//   a thread cuts from it, so the page dies only once it is no longer anyone's current page and all
+//   its blocks are dead; it then joins the empty list like any wholly free page. A live arena block
+//   therefore keeps its whole page in use.
 // - Destroying a pool releases its region at once, so every block must be dead by then.
 // - When the region is full, Allocate returns null and the caller falls back to another allocator.
 // - No allocation from inside: the pool's own bookkeeping lives in memory it maps itself.
@@ -58,6 +66,23 @@ struct FSmallBlockCache
 		uint32 Count = 0;
 	};
 	FList Lists[ClassCount];
+
+	// The arena page a class cuts from: its next block, and the end of its last one. Both null until the
+	// class first cuts.
+	struct FArenaCursor
+	{
+		char* Next = nullptr;
+		char* End = nullptr;
+	};
+	FArenaCursor ArenaCursors[ClassCount];
+
+	// Frees of arena blocks of a class not yet taken off their page's count: Count blocks of page Page.
+	struct FArenaRelease
+	{
+		uint32 Page = 0;
+		uint32 Count = 0;
+	};
+	FArenaRelease ArenaReleases[ClassCount];
 };
 
 // The size classes. Kept outside the exported class, so that the library reaches them directly rather
@@ -203,10 +228,45 @@ public:
 		return Block;
 	}
 
-	// Releases a block this pool handed out (any thread may release it). Joins Cache when given.
+	// A block of at least Count bytes (as Allocate) cut from Cache's arena page of its class, or from a
+	// new arena page once that one is used up; null when the region is full.
+	void* AllocateArena(size_t Count, FSmallBlockCache& Cache, uint32 Alignment = BlockAlignment)
+	{
+		const uint32 ClassIndex = GetClassIndex(Count, Alignment);
+		if (void* Block = TryCutArenaBlock(ClassIndex, Cache))
+		{
+			return Block;
+		}
+		return CutFromNewArenaPage(ClassIndex, Cache);
+	}
+
+	// The next block of Cache's arena page of class ClassIndex, or null when it has none left (or none
+	// yet). Needs no pool, as TryAllocateCached.
+	static void* TryCutArenaBlock(uint32 ClassIndex, FSmallBlockCache& Cache)
+	{
+		FSmallBlockCache::FArenaCursor& Cursor = Cache.ArenaCursors[ClassIndex];
+		const uintptr_t Block = reinterpret_cast<uintptr_t>(Cursor.Next);
+		const uintptr_t Next = Block + GetClassSize(ClassIndex);
+		if (Next > reinterpret_cast<uintptr_t>(Cursor.End))
+		{
+			return nullptr;
+		}
+		Cursor.Next = reinterpret_cast<char*>(Next);
+		return reinterpret_cast<void*>(Block);
+	}
+
+	// Releases a block this pool handed out (any thread may release it). Joins Cache when given; an
+	// arena block is counted off its page instead (through Cache's pending count when given).
 	void Free(void* Block, FSmallBlockCache* Cache)
 	{
-		const uint32 ClassIndex = GetBlockClass(Block);
+		const uint32 Page = GetPageIndex(Block);
+		const uint32 PageClass = PageClasses[Page];
+		if ((PageClass & ArenaPageFlag) != 0)
+		{
+			FreeArenaBlock(Page, PageClass & ~ArenaPageFlag, Cache);
+			return;
+		}
+		const uint32 ClassIndex = PageClass;
 		if (Cache != nullptr)
 		{
 			FSmallBlockCache::FList& List = Cache->Lists[ClassIndex];
@@ -221,8 +281,12 @@ public:
 		FreeUncached(Block, ClassIndex);
 	}
 
-	// Hands every block of Cache back to the pool; Cache is empty afterwards.
+	// Hands every block of Cache back to the pool, subtracts its pending arena frees and lets go of its
+	// arena pages (each dies once its blocks are dead); Cache is empty afterwards.
 	void FlushCache(FSmallBlockCache& Cache);
+
+	// Subtracts Cache's pending arena frees from their pages' counts; its arena pages stay its own.
+	void FlushArenaReleases(FSmallBlockCache& Cache);
 
 	// Gives every wholly free page back to the system now, whatever the delay; returns its bytes. Blocks
 	// held in caches keep their pages: flush a cache first to include its blocks.
@@ -241,6 +305,13 @@ public:
 	void UnlockAll();
 
 private:
+	// Set in a page's class byte while the page is an arena page.
+	static constexpr uint32 ArenaPageFlag = 0x80;
+	static_assert(FSmallBlockCache::ClassCount <= ArenaPageFlag);
+	// Added to an arena page's live count while a thread cuts from it, so that the count cannot reach
+	// zero before the page is let go of; far above any page's number of blocks.
+	static constexpr uint32 ArenaCutBias = uint32(1) << 31;
+
 	static constexpr uint32 GetBatchCount(uint32 ClassIndex) { return MemoryPrivate::ReleaseCounts.Counts[ClassIndex] / 2; }
 	static constexpr uint32 NoPage = ~uint32(0);
 
@@ -286,10 +357,7 @@ private:
 
 	static void*& NextInChain(void* Block) { return *static_cast<void**>(Block); }
 
-	uint32 GetBlockClass(const void* Block) const
-	{
-		return PageClasses[(static_cast<const char*>(Block) - RegionBase) / PageSize];
-	}
+	uint32 GetBlockClass(const void* Block) const { return PageClasses[GetPageIndex(Block)] & ~ArenaPageFlag; }
 	uint32 GetPageIndex(const void* Block) const { return uint32(size_t(static_cast<const char*>(Block) - RegionBase) / PageSize); }
 	char* GetPageStart(uint32 Page) const { return RegionBase + size_t(Page) * PageSize; }
 
@@ -303,6 +371,29 @@ private:
 	// Gives the first MaxCount blocks of the list at Head (fewer if it is shorter) back to their pages;
 	// returns the rest of the list.
 	void* PushLeadingBlocks(uint32 ClassIndex, void* Head, uint32 MaxCount);
+
+	void FreeArenaBlock(uint32 Page, uint32 ClassIndex, FSmallBlockCache* Cache)
+	{
+		if (Cache != nullptr)
+		{
+			FSmallBlockCache::FArenaRelease& Release = Cache->ArenaReleases[ClassIndex];
+			if (Release.Page == Page)
+			{
+				++Release.Count;
+				return;
+			}
+			SwitchArenaRelease(Release, Page);
+			return;
+		}
+		DropArenaBlocks(Page, 1);
+	}
+	// Subtracts Release's pending count from its page, then starts counting one free on Page.
+	void SwitchArenaRelease(FSmallBlockCache::FArenaRelease& Release, uint32 Page);
+	// Takes Count off an arena page's live count; the page goes to the empty list when that reaches zero.
+	void DropArenaBlocks(uint32 Page, uint32 Count);
+	// Lets go of Cursor's page: takes its bias off, less the blocks cut from it.
+	void RetireArenaPage(FSmallBlockCache::FArenaCursor& Cursor, uint32 ClassIndex);
+	void* CutFromNewArenaPage(uint32 ClassIndex, FSmallBlockCache& Cache);
 	// Gives Length blocks of one page, linked from Head to Tail, back to the page; a page that becomes
 	// wholly free goes to the empty list. Called with the class mutex held.
 	void PushRun(FClassState& State, uint32 Page, void* Head, void* Tail, uint32 Length);
@@ -310,9 +401,10 @@ private:
 	// as a chain ending in null: MaxCount or fewer, except that with a MaxCount above 1 a page's free list
 	// is taken whole. Returns its head, or null when the region is full. Called with the class mutex held.
 	void* GatherBlocks(FClassState& State, uint32 ClassIndex, uint32 MaxCount);
-	// A page for the class: a wholly free one, a returned one, or the next one of the region; NoPage when
-	// the region is full. Called with the class mutex held.
-	uint32 TakePage(uint32 ClassIndex);
+	// A page for the class byte PageClass (a class, with the arena flag for an arena page): a wholly free
+	// one, a returned one, or the next one of the region; NoPage when the region is full. Called with the
+	// class mutex held, or for an arena page with none.
+	uint32 TakePage(uint32 PageClass);
 	void MakePageEmpty(uint32 Page);
 	// Gives back the pages that have waited on the empty list for the delay, when some have; checked
 	// after each trip to a class mutex, outside it.
@@ -330,6 +422,9 @@ private:
 	size_t ReservedBytes = 0;
 	uint8* PageClasses = nullptr;
 	FPageState* PageStates = nullptr;
+	// Per arena page, its blocks not yet freed (plus the bias while it is cut from); changed atomically
+	// by any thread.
+	uint32* ArenaLiveCounts = nullptr;
 	size_t PageCount = 0;
 	uint32 ReturnDelayMilliseconds = 0;
 

@@ -5,6 +5,7 @@
 // second (or at once, on Trim); the rest comes from the C library, and freed blocks of 128 KiB and more
 // (up to 64 MiB of them) are kept for reuse until none has been freed for a second (or until Trim).
 // Builds with AddressSanitizer send everything to the C library, so that the sanitizer sees every block.
+// FMemoryArenaScope makes a thread's pool blocks come from arena pages for a while (see below).
 #pragma once
 
 #include <cstring>
@@ -58,13 +59,32 @@ struct OSTRELLE_CORE_EXPORT FMemory
 	// The pool's current size (zero when the pool is not in use).
 	static FMemoryPoolStats GetPoolStats();
 
-	// Hands the calling thread's cached pool blocks back to the pool, then gives every wholly free page
-	// and every kept large block back to the system without waiting for their delay. Blocks cached by
-	// other threads keep their pages. Nothing to do when the pool is not in use.
+	// Hands the calling thread's cached pool blocks back to the pool and lets go of its arena pages, then
+	// gives every wholly free page and every kept large block back to the system without waiting for
+	// their delay. Blocks cached by other threads, and their arena pages, keep their pages. Nothing to do
+	// when the pool is not in use.
 	static void Trim();
 
 	static void* Memcpy(void* Destination, const void* Source, size_t Count) { return std::memcpy(Destination, Source, Count); }
 	static void* Memmove(void* Destination, const void* Source, size_t Count) { return std::memmove(Destination, Source, Count); }
 	static void* Memset(void* Destination, uint8 Value, size_t Count) { return std::memset(Destination, Value, Count); }
 	static void* Memzero(void* Destination, size_t Count) { return std::memset(Destination, 0, Count); }
+};
+
+// While alive, makes the calling thread's pool blocks (up to 512 bytes, alignment up to 16) come from
+// arena pages: for blocks that are made together and die together, such as a parsed document. Each size
+// class cuts its blocks in address order from a 64 KiB page of its own, so that walks over what was made
+// read memory in the order it was made; a freed arena block is not reused by itself, its page is, once
+// every block of the page is dead. So a block kept after the rest has died keeps its whole page in use,
+// and memory freed inside the scope is not reused within it. Blocks stay ordinary FMemory blocks: any
+// thread may free or reallocate them. Scopes nest (the outermost one counts); the pages a thread cuts
+// from stay its own between scopes, so that small documents share pages, until they are full, until
+// Trim, or until the thread ends. Does nothing in builds where the pool is not in use.
+class OSTRELLE_CORE_EXPORT FMemoryArenaScope
+{
+public:
+	FMemoryArenaScope();
+	~FMemoryArenaScope();
+	FMemoryArenaScope(const FMemoryArenaScope&) = delete;
+	FMemoryArenaScope& operator=(const FMemoryArenaScope&) = delete;
 };

@@ -1,0 +1,233 @@
+#include "Memory/Memory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+#include "BlockPattern.h"
+#include "PoolInUse.h"
+
+namespace
+{
+	constexpr size_t PageSize = size_t(64) << 10;
+
+	bool IsJustAfter(const void* Block, const void* Previous, size_t Size)
+	{
+		return static_cast<const char*>(Block) == static_cast<const char*>(Previous) + Size;
+	}
+
+	// Block follows Previous, unless it starts the next page.
+	void ExpectFollows(const void* Block, const void* Previous, size_t Size)
+	{
+		if (reinterpret_cast<uintptr_t>(Block) % PageSize != 0)
+		{
+			EXPECT_TRUE(IsJustAfter(Block, Previous, Size));
+		}
+	}
+
+	// Whether a block freed on this thread is handed out again at once, as the thread's cache does (but
+	// for the free that hands a batch back to the pool, hence a second try) and an arena never does.
+	bool FreedBlockComesBackAtOnce()
+	{
+		for (int32 Attempt = 0; Attempt < 2; ++Attempt)
+		{
+			void* Freed = FMemory::Malloc(80);
+			FMemory::Free(Freed);
+			void* Next = FMemory::Malloc(80);
+			FMemory::Free(Next);
+			if (Next == Freed)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	// Pages given back to the system, counting those waiting for their delay, which Trim gives back.
+	size_t ReturnedOrWaitingBytes()
+	{
+		const FMemoryPoolStats Stats = FMemory::GetPoolStats();
+		return Stats.ReturnedBytes + Stats.FreePageBytes;
+	}
+}
+
+TEST(MemoryArenaScope, BlocksAreCutInOrderAndNotReusedOneByOne)
+{
+#if !OSTRELLE_TEST_USES_POOL
+	GTEST_SKIP() << "sanitizer builds do not use the pool";
+#endif
+	EXPECT_TRUE(FreedBlockComesBackAtOnce());
+	{
+		const FMemoryArenaScope Scope;
+		void* First = FMemory::Malloc(48);
+		FMemory::Free(First);
+		void* Second = FMemory::Malloc(48);
+		void* Third = FMemory::Malloc(48);
+		EXPECT_NE(Second, First);
+		ExpectFollows(Second, First, 48);
+		ExpectFollows(Third, Second, 48);
+		EXPECT_FALSE(FreedBlockComesBackAtOnce());
+		FMemory::Free(Second);
+		FMemory::Free(Third);
+	}
+	EXPECT_TRUE(FreedBlockComesBackAtOnce());
+}
+
+TEST(MemoryArenaScope, NestedScopesEndWithTheOutermost)
+{
+#if !OSTRELLE_TEST_USES_POOL
+	GTEST_SKIP() << "sanitizer builds do not use the pool";
+#endif
+	{
+		const FMemoryArenaScope Outer;
+		{
+			const FMemoryArenaScope Inner;
+			EXPECT_FALSE(FreedBlockComesBackAtOnce());
+		}
+		EXPECT_FALSE(FreedBlockComesBackAtOnce());
+		{
+			const FMemoryArenaScope Again;
+			EXPECT_FALSE(FreedBlockComesBackAtOnce());
+		}
+		EXPECT_FALSE(FreedBlockComesBackAtOnce());
+	}
+	EXPECT_TRUE(FreedBlockComesBackAtOnce());
+}
+
+// Arena blocks are ordinary blocks: they grow, shrink and move across the pool's edge with their
+// contents, in any build.
+TEST(MemoryArenaScope, ReallocAndFreeKeepContents)
+{
+	std::vector<void*> Blocks;
+	std::vector<size_t> Counts;
+	{
+		const FMemoryArenaScope Scope;
+		for (size_t Count = 1; Count <= 512; Count += 37)
+		{
+			Blocks.push_back(FMemory::Malloc(Count));
+			Counts.push_back(Count);
+			FillPattern(Blocks.back(), Count, Counts.size() - 1);
+		}
+		for (size_t Index = 0; Index < Blocks.size(); ++Index)
+		{
+			// Within the scope: into another arena block, or a C library one beyond the pool's sizes.
+			const size_t NewCount = Index % 2 == 0 ? Counts[Index] * 3 : Counts[Index] / 2 + 1;
+			Blocks[Index] = FMemory::Realloc(Blocks[Index], NewCount);
+			ASSERT_TRUE(HasPattern(Blocks[Index], std::min(Counts[Index], NewCount), Index)) << Index;
+			Counts[Index] = std::min(Counts[Index], NewCount);
+		}
+	}
+	for (size_t Index = 0; Index < Blocks.size(); ++Index)
+	{
+		// After it: an arena block grows into a pool block of the thread's cache.
+		Blocks[Index] = FMemory::Realloc(Blocks[Index], Counts[Index] + 40);
+		ASSERT_TRUE(HasPattern(Blocks[Index], Counts[Index], Index)) << Index;
+		FMemory::Free(Blocks[Index]);
+	}
+	void* Moved = nullptr;
+	{
+		const FMemoryArenaScope Scope;
+		Moved = FMemory::Malloc(64);
+		FillPattern(Moved, 64, 5);
+		EXPECT_EQ(FMemory::Realloc(Moved, 0), nullptr);
+		Moved = FMemory::Realloc(nullptr, 100);
+		FillPattern(Moved, 100, 6);
+	}
+	Moved = FMemory::Realloc(Moved, 10000);
+	EXPECT_TRUE(HasPattern(Moved, 100, 6));
+	FMemory::Free(Moved);
+}
+
+// The page a scope ends on stays the thread's, so that the next scope goes on filling it; Trim lets go
+// of it.
+TEST(MemoryArenaScope, TheNextScopeGoesOnFillingThePageAScopeEndedOn)
+{
+#if !OSTRELLE_TEST_USES_POOL
+	GTEST_SKIP() << "sanitizer builds do not use the pool";
+#endif
+	void* First = nullptr;
+	void* Last = nullptr;
+	{
+		const FMemoryArenaScope Scope;
+		First = FMemory::Malloc(224);
+		Last = FMemory::Malloc(224);
+	}
+	void* Next = nullptr;
+	{
+		const FMemoryArenaScope Scope;
+		Next = FMemory::Malloc(224);
+	}
+	ExpectFollows(Next, Last, 224);
+	FMemory::Trim();
+	void* AfterTrim = nullptr;
+	{
+		const FMemoryArenaScope Scope;
+		AfterTrim = FMemory::Malloc(224);
+	}
+	EXPECT_FALSE(IsJustAfter(AfterTrim, Next, 224));
+	FMemory::Free(AfterTrim);
+	FMemory::Free(Next);
+	FMemory::Free(Last);
+	FMemory::Free(First);
+}
+
+// Frees of arena blocks that a thread has not yet taken off their pages' counts are taken off at Trim
+// and at the thread's exit; a thread that built in its arena lets go of its pages when it ends.
+TEST(MemoryArenaScope, TrimAndThreadExitTakePendingFreesOffTheirPages)
+{
+#if !OSTRELLE_TEST_USES_POOL
+	GTEST_SKIP() << "sanitizer builds do not use the pool";
+#endif
+	constexpr size_t BlockCount = 20000;
+	constexpr size_t BlockSize = 96;
+	constexpr size_t PageCount = (BlockCount + PageSize / BlockSize - 1) / (PageSize / BlockSize);
+	std::vector<void*> Blocks(BlockCount);
+	FMemory::Trim();
+
+	// Built on a thread that then ends, freed here: the last page dies only at Trim.
+	std::thread Builder([&Blocks]
+		{
+			const FMemoryArenaScope Scope;
+			for (size_t Index = 0; Index < BlockCount; ++Index)
+			{
+				Blocks[Index] = FMemory::Malloc(BlockSize);
+				FillPattern(Blocks[Index], BlockSize, Index);
+			}
+		});
+	Builder.join();
+	const size_t Before = ReturnedOrWaitingBytes();
+	for (size_t Index = 0; Index < BlockCount; ++Index)
+	{
+		ASSERT_TRUE(HasPattern(Blocks[Index], BlockSize, Index)) << Index;
+		FMemory::Free(Blocks[Index]);
+	}
+	EXPECT_LT(ReturnedOrWaitingBytes(), Before + PageCount * PageSize);
+	FMemory::Trim();
+	EXPECT_GE(ReturnedOrWaitingBytes(), Before + PageCount * PageSize);
+
+	// Built here, freed on a thread that then ends: its exit takes its frees off the pages, and Trim lets
+	// go of the page this thread cuts from.
+	{
+		const FMemoryArenaScope Scope;
+		for (size_t Index = 0; Index < BlockCount; ++Index)
+		{
+			Blocks[Index] = FMemory::Malloc(BlockSize);
+			FillPattern(Blocks[Index], BlockSize, ~Index);
+		}
+	}
+	const size_t BeforeSecond = ReturnedOrWaitingBytes();
+	std::thread Releaser([&Blocks]
+		{
+			for (size_t Index = 0; Index < BlockCount; ++Index)
+			{
+				EXPECT_TRUE(HasPattern(Blocks[Index], BlockSize, ~Index));
+				FMemory::Free(Blocks[Index]);
+			}
+		});
+	Releaser.join();
+	EXPECT_LT(ReturnedOrWaitingBytes(), BeforeSecond + PageCount * PageSize);
+	FMemory::Trim();
+	EXPECT_GE(ReturnedOrWaitingBytes(), BeforeSecond + PageCount * PageSize);
+}
