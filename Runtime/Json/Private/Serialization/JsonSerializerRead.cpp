@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "Memory/Memory.h"
 #include "Serialization/JsonReader.h"
 #include "Values/JsonObject.h"
 #include "Values/JsonValue.h"
@@ -143,6 +144,10 @@ namespace
 // the reader reports the end of the input or an error.
 bool FJsonSerializer::ReadDocument(TJsonReader<char16_t>& Reader, StackState& OutState, EJsonReadFlags Flags)
 {
+	// A document's blocks are made together and mostly die together: cut in the order they are made,
+	// they are read in that order by every walk over the document, and freed without being reused one
+	// by one.
+	const FMemoryArenaScope ArenaScope;
 	const bool bNumbersAsText = (Flags & EJsonReadFlags::NumbersAsText) != EJsonReadFlags::None;
 	TArray<FOpenContainer> Open;
 	FPendingChildren Pending;
