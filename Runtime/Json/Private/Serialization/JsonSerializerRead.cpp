@@ -14,6 +14,33 @@ namespace
 	using FFields = TMap<FString, TSharedPtr<FJsonValue>>;
 	using FFieldSlot = FFields::SetType::FSlot;
 
+	bool IsScalarEvent(EJsonReadEvent Event)
+	{
+		return Event == EJsonReadEvent::BooleanRead || Event == EJsonReadEvent::StringRead || Event == EJsonReadEvent::NumberRead
+			|| Event == EJsonReadEvent::NullRead;
+	}
+
+	// The value of the reader's record of a scalar event, its text taken.
+	template<class EventRecordType>
+	[[gnu::always_inline]] inline TSharedPtr<FJsonValue> MakeScalarValue(EventRecordType& Record, bool bNumbersAsText)
+	{
+		switch (Record.Event)
+		{
+		case EJsonReadEvent::BooleanRead:
+			return MakeShared<FJsonValueBoolean>(Record.bValue);
+		case EJsonReadEvent::StringRead:
+			return MakeShared<FJsonValueString>(std::move(Record.Text));
+		case EJsonReadEvent::NumberRead:
+			if (bNumbersAsText)
+			{
+				return MakeShared<FJsonValueNumberString>(std::move(Record.Text));
+			}
+			return MakeShared<FJsonValueNumber>(Record.Number);
+		default:
+			return MakeShared<FJsonValueNull>();
+		}
+	}
+
 	// One container under construction: its kind, the name it will be stored under in its parent, and
 	// where its children start on the pending stack of its kind.
 	struct FOpenContainer
@@ -160,13 +187,36 @@ bool FJsonSerializer::ReadDocument(TJsonReader<char16_t>& Reader, StackState& Ou
 	{
 		int32 RunLength = 0;
 		bMore = Reader.ReadEventRun(Run, RunCapacity, RunLength, bNumbersAsText);
-		for (auto* Record = Run; Record != Run + RunLength; ++Record)
+		auto* const RunEnd = Run + RunLength;
+		for (auto* Record = Run; Record != RunEnd; ++Record)
 		{
-			TSharedPtr<FJsonValue> NewValue;
 			switch (Record->Event)
 			{
-			case EJsonReadEvent::ObjectOpened:
 			case EJsonReadEvent::ArrayOpened:
+				if (Depth > 0)
+				{
+					// An array of scalars that closes within the run is built at once: its elements need
+					// not wait on the pending stack.
+					auto* Closer = Record + 1;
+					while (Closer != RunEnd && IsScalarEvent(Closer->Event))
+					{
+						++Closer;
+					}
+					if (Closer != RunEnd && Closer->Event == EJsonReadEvent::ArrayClosed)
+					{
+						TArray<TSharedPtr<FJsonValue>> Elements;
+						Elements.Reserve(int32(Closer - Record - 1));
+						for (auto* Scalar = Record + 1; Scalar != Closer; ++Scalar)
+						{
+							Elements.Add(MakeScalarValue(*Scalar, bNumbersAsText));
+						}
+						Pending.Add(Open[Depth - 1], std::move(Record->Name), TSharedPtr<FJsonValue>(MakeShared<FJsonValueArray>(std::move(Elements))));
+						Record = Closer;
+						continue;
+					}
+				}
+				[[fallthrough]];
+			case EJsonReadEvent::ObjectOpened:
 			{
 				if (Depth == Open.Num())
 				{
@@ -187,6 +237,7 @@ bool FJsonSerializer::ReadDocument(TJsonReader<char16_t>& Reader, StackState& Ou
 				}
 				// The reader rejects a closing bracket of the other kind, so the event matches the container.
 				FOpenContainer& Closed = Open[--Depth];
+				TSharedPtr<FJsonValue> NewValue;
 				if (Closed.Type == EJson::Object)
 				{
 					NewValue = MakeShared<FJsonValueObject>(TSharedPtr<FJsonObject>(Pending.TakeObject(Closed.FirstChild)));
@@ -198,30 +249,13 @@ bool FJsonSerializer::ReadDocument(TJsonReader<char16_t>& Reader, StackState& Ou
 				Pending.Add(Open[Depth - 1], std::move(Closed.Name), std::move(NewValue));
 				continue;
 			}
-			case EJsonReadEvent::BooleanRead:
-				NewValue = MakeShared<FJsonValueBoolean>(Record->bValue);
-				break;
-			case EJsonReadEvent::StringRead:
-				NewValue = MakeShared<FJsonValueString>(std::move(Record->Text));
-				break;
-			case EJsonReadEvent::NumberRead:
-				if (bNumbersAsText)
-				{
-					NewValue = MakeShared<FJsonValueNumberString>(std::move(Record->Text));
-				}
-				else
-				{
-					NewValue = MakeShared<FJsonValueNumber>(Record->Number);
-				}
-				break;
-			case EJsonReadEvent::NullRead:
-				NewValue = MakeShared<FJsonValueNull>();
-				break;
 			case EJsonReadEvent::ReadError:
 				return false;
+			default:
+				// A scalar is never the root, so a container is open; only a field has a name.
+				Pending.Add(Open[Depth - 1], std::move(Record->Name), MakeScalarValue(*Record, bNumbersAsText));
+				continue;
 			}
-			// A scalar is never the root, so a container is open; only a field has a name.
-			Pending.Add(Open[Depth - 1], std::move(Record->Name), std::move(NewValue));
 		}
 	}
 	if (Depth == 0 || !Reader.GetErrorText().IsEmpty())
