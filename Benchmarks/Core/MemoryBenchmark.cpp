@@ -2,7 +2,8 @@
 // 48-byte block, the size of a value with its counts, allocated while older ones die) and a document's
 // lifetime (a million blocks built, then all freed). Then what resident memory does after eight threads
 // have built and released large documents of small blocks: before, at the peak, once the threads have
-// ended, after the pool's return delay (and one more trip to the pool), and after FMemory::Trim.
+// ended, after the pool's return delay (and one more trip to the pool), and after FMemory::Trim. The
+// document benchmarks also run with the blocks built inside an arena scope.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,14 +25,27 @@ namespace
 {
 	constexpr size_t ValueBlockSize = 48;
 
+	// Open while a document's blocks are built: nothing, or an arena scope.
+	struct FNoScope
+	{
+		FNoScope() {}
+	};
+
 	struct FEngineAllocator
 	{
+		using FBuildScope = FNoScope;
 		static void* Allocate(size_t Count) { return FMemory::Malloc(Count); }
 		static void Release(void* Block) { FMemory::Free(Block); }
 	};
 
+	struct FEngineArenaAllocator : FEngineAllocator
+	{
+		using FBuildScope = FMemoryArenaScope;
+	};
+
 	struct FLibraryAllocator
 	{
+		using FBuildScope = FNoScope;
 		static void* Allocate(size_t Count) { return std::malloc(Count); }
 		static void Release(void* Block) { std::free(Block); }
 	};
@@ -69,10 +84,13 @@ namespace
 		std::vector<void*> Blocks(BlockCount);
 		for (auto _ : State)
 		{
-			for (void*& Block : Blocks)
 			{
-				Block = AllocatorType::Allocate(ValueBlockSize);
-				static_cast<char*>(Block)[0] = 1;
+				[[maybe_unused]] const typename AllocatorType::FBuildScope Scope;
+				for (void*& Block : Blocks)
+				{
+					Block = AllocatorType::Allocate(ValueBlockSize);
+					static_cast<char*>(Block)[0] = 1;
+				}
 			}
 			benchmark::ClobberMemory();
 			for (void* Block : Blocks)
@@ -110,7 +128,7 @@ namespace
 
 	// Eight threads each build a document's worth of value-sized blocks (about 30 MB), wait until all
 	// have, then release everything and end. Reports resident memory at each stage and the pool's pages.
-	void ReleasedDocumentsComeBack(benchmark::State& State, EReturnWay Way)
+	void ReleasedDocumentsComeBack(benchmark::State& State, EReturnWay Way, bool bInArena)
 	{
 		constexpr int32 ThreadCount = 8;
 		constexpr size_t BlocksPerThread = 600000;
@@ -126,10 +144,17 @@ namespace
 				Threads.emplace_back([&]
 					{
 						std::vector<void*> Blocks(BlocksPerThread);
-						for (size_t Index = 0; Index < BlocksPerThread; ++Index)
 						{
-							Blocks[Index] = FMemory::Malloc(Sizes[Index % std::size(Sizes)]);
-							static_cast<char*>(Blocks[Index])[0] = 1;
+							std::optional<FMemoryArenaScope> Scope;
+							if (bInArena)
+							{
+								Scope.emplace();
+							}
+							for (size_t Index = 0; Index < BlocksPerThread; ++Index)
+							{
+								Blocks[Index] = FMemory::Malloc(Sizes[Index % std::size(Sizes)]);
+								static_cast<char*>(Blocks[Index])[0] = 1;
+							}
 						}
 						++Built;
 						while (!bRelease.load())
@@ -184,6 +209,9 @@ namespace
 BENCHMARK_TEMPLATE(ValueChurn, FEngineAllocator)->Name("ValueChurn48_FMemory");
 BENCHMARK_TEMPLATE(ValueChurn, FLibraryAllocator)->Name("ValueChurn48_Malloc");
 BENCHMARK_TEMPLATE(BuildThenFree, FEngineAllocator)->Name("BuildThenFree1M_FMemory")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BuildThenFree, FEngineArenaAllocator)->Name("BuildThenFree1M_FMemoryArena")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BuildThenFree, FLibraryAllocator)->Name("BuildThenFree1M_Malloc")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ReleasedDocumentsComeBack, AfterDelay, EReturnWay::AfterDelay)->Name("ReleasedDocumentsComeBack_AfterDelay")->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ReleasedDocumentsComeBack, OnTrim, EReturnWay::OnTrim)->Name("ReleasedDocumentsComeBack_OnTrim")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReleasedDocumentsComeBack, AfterDelay, EReturnWay::AfterDelay, false)->Name("ReleasedDocumentsComeBack_AfterDelay")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReleasedDocumentsComeBack, OnTrim, EReturnWay::OnTrim, false)->Name("ReleasedDocumentsComeBack_OnTrim")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReleasedDocumentsComeBack, ArenaAfterDelay, EReturnWay::AfterDelay, true)->Name("ReleasedDocumentsComeBack_ArenaAfterDelay")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReleasedDocumentsComeBack, ArenaOnTrim, EReturnWay::OnTrim, true)->Name("ReleasedDocumentsComeBack_ArenaOnTrim")->Iterations(1)->Unit(benchmark::kMillisecond);
