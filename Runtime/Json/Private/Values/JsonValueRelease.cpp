@@ -47,52 +47,12 @@ namespace
 		Pending.Add(std::move(Child));
 	}
 
-	// Values lie scattered over the heap, so releasing them is bound by cache misses, and emptying a
-	// container is a chain of them: its block, then the block its children live in (an array's element
-	// storage; an object's FJsonObject, then that map's storage), each address read from the block before.
-	// So a walk over elements fetches an element's block some slots ahead, its children's block a few
-	// slots later, once the first has arrived, and a map's storage last; a walk over fields fetches each
-	// value's block and key ahead. Those misses then overlap with the work in between instead of being
-	// paid one after the other.
-	constexpr int32 FieldDistance = 6;
+	// Releasing a value reads its block (its type, counts and virtual table) and, for a container, the
+	// storage of its children; freeing a block reads nothing of it. A parsed document's blocks lie in the
+	// order they were made, one run per size class, which the processor fetches ahead by itself, so the
+	// walk only fetches the block of an element some slots ahead: the one load whose address comes from
+	// the storage the walk is reading.
 	constexpr int32 ValueDistance = 8;
-	constexpr int32 ContentDistance = 4;
-	constexpr int32 StorageDistance = 2;
-
-	void PrefetchContent(const TSharedPtr<FJsonValue>& Child)
-	{
-		FJsonValue* Value = Child.Get();
-		if (Value == nullptr)
-		{
-			return;
-		}
-		if (Value->Type == EJson::Array)
-		{
-			TArray<TSharedPtr<FJsonValue>>* Elements = nullptr;
-			if (Value->TryGetArray(Elements))
-			{
-				__builtin_prefetch(Elements->GetData(), 1);
-			}
-		}
-		else if (Value->Type == EJson::Object)
-		{
-			TSharedPtr<FJsonObject>* Object = nullptr;
-			if (Value->TryGetObject(Object))
-			{
-				__builtin_prefetch(Object->Get(), 1);
-			}
-		}
-	}
-
-	void PrefetchStorage(const TSharedPtr<FJsonValue>& Child)
-	{
-		FJsonValue* Value = Child.Get();
-		TSharedPtr<FJsonObject>* Object = nullptr;
-		if (Value != nullptr && Value->Type == EJson::Object && Value->TryGetObject(Object) && Object->IsValid())
-		{
-			(*Object)->Values.GetPairs().PrefetchStorage();
-		}
-	}
 
 	void ReleaseOrTakeOverElements(TArray<TSharedPtr<FJsonValue>>& Elements, FPendingValues& Pending, int32 Level)
 	{
@@ -104,14 +64,6 @@ namespace
 			{
 				__builtin_prefetch(Children[Index + ValueDistance].Get(), 1);
 			}
-			if (Index + ContentDistance < Count)
-			{
-				PrefetchContent(Children[Index + ContentDistance]);
-			}
-			if (Index + StorageDistance < Count)
-			{
-				PrefetchStorage(Children[Index + StorageDistance]);
-			}
 			ReleaseOrTakeOver(Children[Index], Pending, Level);
 		}
 	}
@@ -120,21 +72,8 @@ namespace
 	// finds nothing left to free but its storage.
 	void ReleaseOrTakeOverFields(TMap<FString, TSharedPtr<FJsonValue>>& Fields, FPendingValues& Pending, int32 Level)
 	{
-		auto Ahead = Fields.begin();
-		const auto End = Fields.end();
-		for (int32 Index = 0; Index < FieldDistance && Ahead != End; ++Index, ++Ahead)
-		{
-			__builtin_prefetch(Ahead->Value.Get(), 1);
-			__builtin_prefetch(Ahead->Key.GetChars(), 1);
-		}
 		for (auto& Field : Fields)
 		{
-			if (Ahead != End)
-			{
-				__builtin_prefetch(Ahead->Value.Get(), 1);
-				__builtin_prefetch(Ahead->Key.GetChars(), 1);
-				++Ahead;
-			}
 			ReleaseOrTakeOver(Field.Value, Pending, Level);
 			FString Released = std::move(Field.Key);
 		}
