@@ -116,6 +116,22 @@ TEST(JsonReader, MismatchedClosersAreErrors)
 	});
 }
 
+// A closing bracket right after an element or member is read without the general token dispatch; it
+// closes as one after white space does, at the end of the text too.
+TEST(JsonReader, ClosersRightAfterTheirLastValue)
+{
+	ExpectEvents({
+		{"after each kind of element", "[[1],[\"a\"],[true],[null],[[]],[{}]]", "[ [ 1 ] [ \"a\" ] [ true ] [ null ] [ [ ] ] [ { } ] ]"},
+		{"after each kind of member", R"({"a":{"n":1},"b":{"s":"x"},"c":{"t":false},"d":{"z":null},"e":{"o":{}},"f":{"l":[]}})",
+			"{ a={ n=1 } b={ s=\"x\" } c={ t=false } d={ z=null } e={ o={ } } f={ l=[ ] } }"},
+		{"after white space", "[ [1 ] ,{\"a\":2\n} ]", "[ [ 1 ] { a=2 } ]"},
+		{"empty containers", "[[],{},[ ],{ }]", "[ [ ] { } [ ] { } ]"},
+		{"the root's closer at the end", "[1]", "[ 1 ]"},
+		{"the root's closer before more", "[1]]", "[ 1 ] !Unexpected additional input found. Line: 1 Ch: 3"},
+		{"a closer after a comma", "[[1,],{\"a\":1,}]", "[ [ 1 ] { a=1 !String token expected, but not found. Line: 1 Ch: 14"},
+	});
+}
+
 TEST(JsonReader, NullCharacterIsAnInvalidToken)
 {
 	const char16_t Text[] = {u'[', 0, u']'};

@@ -698,7 +698,7 @@ bool TJsonReader<char16_t>::ReadArrayStep()
 {
 	const EJsonToken PreviousToken = CurrentToken;
 	CurrentToken = EJsonToken::None;
-	if (!ReadTokenExpecting<UnitType>(u',', EJsonToken::Comma))
+	if (!ReadCommaOrCloser<UnitType>(EJson::Array))
 	{
 		return false;
 	}
@@ -721,7 +721,7 @@ bool TJsonReader<char16_t>::ReadObjectStep()
 {
 	const EJsonToken PreviousToken = CurrentToken;
 	CurrentToken = EJsonToken::None;
-	if (!ReadTokenExpecting<UnitType>(u',', EJsonToken::Comma))
+	if (!ReadCommaOrCloser<UnitType>(EJson::Object))
 	{
 		return false;
 	}
@@ -776,6 +776,19 @@ bool TJsonReader<char16_t>::ReadTokenExpecting(char16_t Separator, EJsonToken To
 	++At.Cursor;
 	CurrentToken = Token;
 	return true;
+}
+
+// So do a comma and the closing bracket of the innermost container, Kind, after an element or member.
+template<class UnitType>
+bool TJsonReader<char16_t>::ReadCommaOrCloser(EJson Kind)
+{
+	auto& At = Source<UnitType>();
+	if (*At.Cursor == (Kind == EJson::Object ? u'}' : u']'))
+	{
+		++At.Cursor;
+		return ReadCloser(Kind == EJson::Object ? EJsonToken::CloseCurly : EJsonToken::CloseSquare, Kind);
+	}
+	return ReadTokenExpecting<UnitType>(u',', EJsonToken::Comma);
 }
 
 // White space first, then one dispatch on the token's first character.

@@ -175,7 +175,8 @@ private:
 	template<class UnitType> [[gnu::always_inline]] inline OSTRELLE_JSON_INTERNAL bool ReadObjectStep();
 	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadToken();
 	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadNameToken();
-	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadTokenExpecting(char16_t Separator, EJsonToken Token);
+	template<class UnitType> [[gnu::always_inline]] inline OSTRELLE_JSON_INTERNAL bool ReadTokenExpecting(char16_t Separator, EJsonToken Token);
+	template<class UnitType> [[gnu::always_inline]] inline OSTRELLE_JSON_INTERNAL bool ReadCommaOrCloser(EJson Kind);
 	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadWord();
 	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadNumber();
 	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadNumberByStates();
@@ -185,7 +186,7 @@ private:
 	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadEscape();
 	template<class UnitType> OSTRELLE_JSON_INTERNAL void SkipWhiteSpace();
 	OSTRELLE_JSON_INTERNAL void Open(EJson Kind);
-	OSTRELLE_JSON_INTERNAL bool ReadCloser(EJsonToken Token, EJson Kind);
+	[[gnu::always_inline]] inline OSTRELLE_JSON_INTERNAL bool ReadCloser(EJsonToken Token, EJson Kind);
 	OSTRELLE_JSON_INTERNAL void SetError(const char16_t* Message);
 
 	TArray<EJson> OpenContainers;
