@@ -174,7 +174,7 @@ private:
 	template<class UnitType> [[gnu::always_inline]] inline OSTRELLE_JSON_INTERNAL bool ReadArrayStep();
 	template<class UnitType> [[gnu::always_inline]] inline OSTRELLE_JSON_INTERNAL bool ReadObjectStep();
 	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadToken();
-	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadNameToken();
+	template<class UnitType> [[gnu::always_inline]] inline OSTRELLE_JSON_INTERNAL bool ReadNameToken();
 	template<class UnitType> [[gnu::always_inline]] inline OSTRELLE_JSON_INTERNAL bool ReadTokenExpecting(char16_t Separator, EJsonToken Token);
 	template<class UnitType> [[gnu::always_inline]] inline OSTRELLE_JSON_INTERNAL bool ReadCommaOrCloser(EJson Kind);
 	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadWord();
