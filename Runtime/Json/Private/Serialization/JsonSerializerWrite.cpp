@@ -33,13 +33,11 @@ namespace
 		Failed,
 	};
 
-	// Values live in blocks of their own, wherever the allocator put them, and the walk would wait for
-	// each one in turn. While it writes the current child it asks for what the next few will need, one
-	// link further for each step closer: the value four children ahead, the object or element list of the
-	// value two ahead, and the field storage of the object one ahead.
+	// Values live in blocks of their own, and the walk would wait for each one in turn, since its address
+	// comes from the storage being read: it asks for the value four children ahead. What a value's block
+	// leads to (its object, element list, text and field storage) lies, in a parsed document, in runs
+	// made in the same order, which the processor fetches ahead by itself.
 	constexpr int32 ValuePrefetchDistance = 4;
-	constexpr int32 ChildrenPrefetchDistance = 2;
-	constexpr int32 FieldsPrefetchDistance = 1;
 
 	void Prefetch(const void* Address)
 	{
@@ -107,37 +105,6 @@ const TArray<TSharedPtr<FJsonValue>>& FJsonSerializer::GetValueElements(const FJ
 	return Value.AsArray();
 }
 
-void FJsonSerializer::PrefetchChildrenOf(const FJsonValue* Value)
-{
-	if (Value == nullptr)
-	{
-		return;
-	}
-	if (Value->Type == EJson::Object)
-	{
-		Prefetch(GetValueObject(*Value).Get());
-	}
-	else if (Value->Type == EJson::Array)
-	{
-		Prefetch(GetValueElements(*Value).GetData());
-	}
-	else if (const FString* Text = FindOwnText(*Value))
-	{
-		Prefetch(Text->GetChars());
-	}
-}
-
-void FJsonSerializer::PrefetchFieldsOf(const FJsonValue* Value)
-{
-	if (Value != nullptr && Value->Type == EJson::Object)
-	{
-		if (const FJsonObject* Object = GetValueObject(*Value).Get())
-		{
-			Object->Values.GetPairs().PrefetchStorage();
-		}
-	}
-}
-
 template<class PrintPolicy>
 bool FJsonSerializer::WriteObject(const TSharedRef<FJsonObject>& Object, TJsonWriter<char16_t, PrintPolicy>& Writer, bool bClose)
 {
@@ -157,16 +124,6 @@ bool FJsonSerializer::WriteElements(const TSharedRef<FElement>& Start, TJsonWrit
 	FString Scratch;
 	const char16_t* FailureReason = nullptr;
 
-	// The three stages for the children ahead of the current one, given the child at a distance.
-	auto PrefetchAhead = [](auto ChildAt)
-	{
-		if (const FJsonValue* Ahead = ChildAt(ValuePrefetchDistance))
-		{
-			Prefetch(Ahead);
-		}
-		PrefetchChildrenOf(ChildAt(ChildrenPrefetchDistance));
-		PrefetchFieldsOf(ChildAt(FieldsPrefetchDistance));
-	};
 
 	// Writes one value, named when Name is set; an array or object is opened into Opened.
 	auto WriteValue = [&](const FJsonValue* Value, const FString* Name, FOpenContainer& Opened) __attribute__((always_inline))
@@ -267,7 +224,10 @@ bool FJsonSerializer::WriteElements(const TSharedRef<FElement>& Start, TJsonWrit
 			const TSharedPtr<FJsonValue>* const End = Innermost.EndElement;
 			while (Next != End && Step == EWriteStep::Written)
 			{
-				PrefetchAhead([Next, End](int32 Distance) { return End - Next > Distance ? Next[Distance].Get() : nullptr; });
+				if (End - Next > ValuePrefetchDistance)
+				{
+					Prefetch(Next[ValuePrefetchDistance].Get());
+				}
 				Step = WriteValue((Next++)->Get(), nullptr, Opened);
 			}
 			Innermost.NextElement = Next;
@@ -282,20 +242,13 @@ bool FJsonSerializer::WriteElements(const TSharedRef<FElement>& Start, TJsonWrit
 		FFieldSet::TConstIterator Field(Fields, Innermost.NextSlot);
 		while (Field && Step == EWriteStep::Written)
 		{
-			const int32 Slot = Field.GetIndex();
-			PrefetchAhead([&Fields, Slot](int32 Distance) -> const FJsonValue*
-				{
-					if (!Fields.IsValidIndex(Slot + Distance))
-					{
-						return nullptr;
-					}
-					const FField& Ahead = Fields.GetAt(Slot + Distance);
-					if (Distance == ValuePrefetchDistance)
-					{
-						Prefetch(Ahead.Key.GetChars());
-					}
-					return Ahead.Value.Get();
-				});
+			const int32 AheadSlot = Field.GetIndex() + ValuePrefetchDistance;
+			if (Fields.IsValidIndex(AheadSlot))
+			{
+				const FField& Ahead = Fields.GetAt(AheadSlot);
+				Prefetch(Ahead.Key.GetChars());
+				Prefetch(Ahead.Value.Get());
+			}
 			const FField& Current = *Field;
 			++Field;
 			Step = WriteValue(Current.Value.Get(), &Current.Key, Opened);

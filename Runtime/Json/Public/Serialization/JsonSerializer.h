@@ -96,9 +96,4 @@ private:
 	static const FString& GetValueText(const FJsonValue& Value, FString& Scratch);
 	static const TSharedPtr<FJsonObject>& GetValueObject(const FJsonValue& Value);
 	static const TArray<TSharedPtr<FJsonValue>>& GetValueElements(const FJsonValue& Value);
-
-	// Start loading what writing a child will need: the object, element list or text of a value, and
-	// the field storage of an object value.
-	static void PrefetchChildrenOf(const FJsonValue* Value);
-	static void PrefetchFieldsOf(const FJsonValue* Value);
 };
