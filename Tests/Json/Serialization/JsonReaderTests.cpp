@@ -132,6 +132,30 @@ TEST(JsonReader, ClosersRightAfterTheirLastValue)
 	});
 }
 
+// true, false and null are tried four letters at a time when the text is long enough, and letter by
+// letter near its end; either way a word runs over every ASCII letter, and only those three words are
+// tokens.
+TEST(JsonReader, WordsAtTheEndAndBeyondTheirLetters)
+{
+	ExpectEvents({
+		{"every letter case", "[tRuE,FALSE,nULL,False]", "[ true false null false ]"},
+		{"longer words", "[truex]", "[ !Invalid Json Token. Check that your member names have quotes around them! Line: 1 Ch: 6"},
+		{"longer false", "[falsey]", "[ !Invalid Json Token. Check that your member names have quotes around them! Line: 1 Ch: 7"},
+		{"longer null", "[nullnull]", "[ !Invalid Json Token. Check that your member names have quotes around them! Line: 1 Ch: 9"},
+		{"a word of another letter", "[trUx]", "[ !Invalid Json Token. Check that your member names have quotes around them! Line: 1 Ch: 5"},
+		{"fals alone", "[fals]", "[ !Invalid Json Token. Check that your member names have quotes around them! Line: 1 Ch: 5"},
+		{"a digit ends a word", "[true1]", "[ true !Comma token expected, but not found. Line: 1 Ch: 6"},
+		{"a non-ASCII letter ends a word", "[null\xC3\xA9]", "[ null !Invalid Json Token. Line: 1 Ch: 6"},
+		{"a wide character whose low byte is a letter", "[tru\xC5\xA5]",
+			"[ !Invalid Json Token. Check that your member names have quotes around them! Line: 1 Ch: 4"},
+		{"a word at the end", "[true", "[ true !Improperly formatted. Line: 1 Ch: 5"},
+		{"false at the end", "[false", "[ false !Improperly formatted. Line: 1 Ch: 6"},
+		{"a short word at the end", "[tru", "[ !Invalid Json Token. Check that your member names have quotes around them! Line: 1 Ch: 4"},
+		{"a short false at the end", "[fals", "[ !Invalid Json Token. Check that your member names have quotes around them! Line: 1 Ch: 5"},
+		{"a single letter at the end", "[n", "[ !Invalid Json Token. Check that your member names have quotes around them! Line: 1 Ch: 2"},
+	});
+}
+
 TEST(JsonReader, NullCharacterIsAnInvalidToken)
 {
 	const char16_t Text[] = {u'[', 0, u']'};

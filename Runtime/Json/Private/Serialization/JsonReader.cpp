@@ -110,6 +110,39 @@ namespace
 		return true;
 	}
 
+	bool IsAsciiLetter(char16_t Character)
+	{
+		return uint32((Character | 0x20) - u'a') < 26;
+	}
+
+	// Four units as one word, first unit lowest, each with bit 5 set: an ASCII capital becomes its small
+	// letter, a small letter stays as it is.
+	uint64 FourUnitsLowered(const uint8* Units)
+	{
+		uint32 Word = 0;
+		std::memcpy(&Word, Units, sizeof(Word));
+		return Word | 0x20202020u;
+	}
+
+	uint64 FourUnitsLowered(const char16_t* Units)
+	{
+		uint64 Word = 0;
+		std::memcpy(&Word, Units, sizeof(Word));
+		return Word | 0x0020002000200020u;
+	}
+
+	// Four small ASCII letters as FourUnitsLowered gives them.
+	template<class UnitType>
+	constexpr uint64 FourLetters(const char (&Letters)[5])
+	{
+		uint64 Word = 0;
+		for (int32 Index = 0; Index < 4; ++Index)
+		{
+			Word |= uint64(uint8(Letters[Index])) << (8 * sizeof(UnitType) * Index);
+		}
+		return Word;
+	}
+
 	// The states of the number grammar: an optional minus, 0 or a digit run not starting with 0, then
 	// optionally a point and digits, then optionally an exponent mark, a sign and digits.
 	enum class ENumberState : int32
@@ -871,12 +904,41 @@ bool TJsonReader<char16_t>::ReadCloser(EJsonToken Token, EJson Kind)
 	return true;
 }
 
-// The word runs over ASCII letters; the character after it stays unread.
+// The word runs over ASCII letters; the character after it stays unread. The first letter (t, f or n in
+// either case) tells which word it can be, so that word is tried first, four letters at once.
 template<class UnitType>
 bool TJsonReader<char16_t>::ReadWord()
 {
 	auto& At = Source<UnitType>();
 	const UnitType* Word = At.Cursor - 1;
+	const char16_t Initial = char16_t(*Word | 0x20);
+	const int32 KeywordLength = Initial == u'f' ? 5 : 4;
+	if (At.End - Word >= KeywordLength)
+	{
+		const uint64 Lowered = FourUnitsLowered(Word);
+		// The NUL after the text is no letter.
+		const bool bEndsAfter = !IsAsciiLetter(Word[KeywordLength]);
+		if (Initial == u'f' && Lowered == FourLetters<UnitType>("fals") && char16_t(Word[4] | 0x20) == u'e' && bEndsAfter)
+		{
+			At.Cursor = Word + KeywordLength;
+			CurrentToken = EJsonToken::False;
+			TokenBool = false;
+			return true;
+		}
+		if (Initial == u't' && Lowered == FourLetters<UnitType>("true") && bEndsAfter)
+		{
+			At.Cursor = Word + KeywordLength;
+			CurrentToken = EJsonToken::True;
+			TokenBool = true;
+			return true;
+		}
+		if (Initial == u'n' && Lowered == FourLetters<UnitType>("null") && bEndsAfter)
+		{
+			At.Cursor = Word + KeywordLength;
+			CurrentToken = EJsonToken::Null;
+			return true;
+		}
+	}
 	// The NUL after the text is no letter.
 	while (FChar::IsAlpha(*At.Cursor))
 	{
