@@ -387,3 +387,23 @@ TEST(JsonSerializerRead, RunsCutAnywhereFailAsSingleEventsFail)
 		}
 	}
 }
+
+// A caller may read a reader's first events itself before handing it over: the document is then built
+// from the first container that opens among the events left, and a scalar before it is no one's.
+TEST(JsonSerializerRead, AReaderAlreadyAdvancedBuildsFromTheNextContainer)
+{
+	FJsonStringReader Reader(FString(u"{\"x\":1,\"y\":\"s\",\"a\":{\"b\":[2,3],\"c\":true},\"d\":4}"));
+	EJsonReadEvent Event = EJsonReadEvent::ReadError;
+	ASSERT_TRUE(Reader.Advance(Event));
+	ASSERT_EQ(Event, EJsonReadEvent::ObjectOpened);
+	FJsonSerializer::StackState Root;
+	ASSERT_TRUE(FJsonSerializer::ReadDocument(Reader, Root));
+	EXPECT_EQ(Root.Name, u"a");
+	ASSERT_EQ(Root.Type, EJson::Object);
+	EXPECT_EQ(WriteCondensed(Root.Object.ToSharedRef()), R"({"b":[2,3],"c":true,"d":4})");
+
+	FJsonStringReader ScalarsOnly(FString(u"[1,\"a\",null]"));
+	ASSERT_TRUE(ScalarsOnly.Advance(Event));
+	EXPECT_FALSE(FJsonSerializer::ReadDocument(ScalarsOnly, Root));
+	EXPECT_EQ(ScalarsOnly.GetErrorText(), u"");
+}

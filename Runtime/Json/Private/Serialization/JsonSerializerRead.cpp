@@ -252,8 +252,12 @@ bool FJsonSerializer::ReadDocument(TJsonReader<char16_t>& Reader, StackState& Ou
 			case EJsonReadEvent::ReadError:
 				return false;
 			default:
-				// A scalar is never the root, so a container is open; only a field has a name.
-				Pending.Add(Open[Depth - 1], std::move(Record->Name), MakeScalarValue(*Record, bNumbersAsText));
+				// Only a field has a name. No container is open for a scalar only when the caller read the
+				// reader's first events itself: the scalar belongs to no document then.
+				if (Depth > 0)
+				{
+					Pending.Add(Open[Depth - 1], std::move(Record->Name), MakeScalarValue(*Record, bNumbersAsText));
+				}
 				continue;
 			}
 		}
