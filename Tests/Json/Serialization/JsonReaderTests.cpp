@@ -160,6 +160,23 @@ TEST(JsonReader, NullCharacterIsAnInvalidToken)
 {
 	const char16_t Text[] = {u'[', 0, u']'};
 	EXPECT_EQ(JsonTest::ReadEvents(FString(Text, 3)), "[ !Invalid Json Token. Line: 1 Ch: 2");
+	const char16_t AfterASpace[] = {u'[', u' ', 0, u']'};
+	EXPECT_EQ(JsonTest::ReadEvents(FString(AfterASpace, 4)), "[ !Invalid Json Token. Line: 1 Ch: 3");
+}
+
+// One space before a token is stepped over without the white-space loop; what follows it is read as
+// after any other white space.
+TEST(JsonReader, OneSpaceBeforeEachKindOfToken)
+{
+	ExpectEvents({
+		{"before values", R"({"a": 1,"b": "x","c": true,"d": null,"e": [ 2],"f": { "g": -3}})", R"({ a=1 b="x" c=true d=null e=[ 2 ] f={ g=-3 } })"},
+		{"before separators and closers", R"({"a" :1 ,"b":[1 ,2 ] })", "{ a=1 b=[ 1 2 ] }"},
+		{"before a line feed", "[1, \n 2]", "[ 1 2 ]"},
+		{"before a tab and a space", "[1, \t 2]", "[ 1 2 ]"},
+		{"before the end", "[1, ", "[ 1 !Invalid Json Token. Line: 1 Ch: 4"},
+		{"before a wide character", "[ \xC5\xA5]", "[ !Invalid Json Token. Line: 1 Ch: 3"},
+		{"before a character that starts no token", "[1, x]", "[ 1 !Invalid Json Token. Line: 1 Ch: 5"},
+	});
 }
 
 // The reader keeps text below U+0100 in a narrower copy and falls back to the text as it is once it meets

@@ -156,12 +156,20 @@ private:
 		return Source<UnitType>().Cursor == Source<UnitType>().End;
 	}
 
-	// Tokens often follow their neighbour at once: the white-space loop is only called for those that do not.
+	// Tokens often follow their neighbour at once, or after one space (as after a colon in pretty text):
+	// the white-space loop is only called for the others. A space is not the NUL after the text, so the
+	// unit after it is still inside the text or that NUL.
 	template<class UnitType>
 	void SkipAnyWhiteSpace()
 	{
-		if (*Source<UnitType>().Cursor <= u' ')
+		const UnitType*& Cursor = Source<UnitType>().Cursor;
+		if (*Cursor <= u' ')
 		{
+			if (*Cursor == u' ' && Cursor[1] > u' ')
+			{
+				++Cursor;
+				return;
+			}
 			SkipWhiteSpace<UnitType>();
 		}
 	}
