@@ -96,6 +96,27 @@ TEST(MemoryArenaScope, NestedScopesEndWithTheOutermost)
 	EXPECT_TRUE(FreedBlockComesBackAtOnce());
 }
 
+// Blocks above the pool's classes, up to 8 KiB, come from arena pages too, one after the other.
+TEST(MemoryArenaScope, BlocksUpTo8KiBFollowEachOther)
+{
+#if !OSTRELLE_TEST_USES_POOL
+	GTEST_SKIP() << "sanitizer builds do not use the pool";
+#endif
+	const FMemoryArenaScope Scope;
+	for (const size_t Count : {size_t(513), size_t(1000), size_t(8192)})
+	{
+		void* First = FMemory::Malloc(Count);
+		void* Second = FMemory::Malloc(Count);
+		// Each block follows its predecessor's 16-byte header.
+		if (reinterpret_cast<uintptr_t>(Second) % PageSize != 16)
+		{
+			EXPECT_TRUE(IsJustAfter(Second, First, (Count + 15) / 16 * 16 + 16)) << Count;
+		}
+		FMemory::Free(First);
+		FMemory::Free(Second);
+	}
+}
+
 // Arena blocks are ordinary blocks: they grow, shrink and move across the pool's edge with their
 // contents, in any build.
 TEST(MemoryArenaScope, ReallocAndFreeKeepContents)

@@ -61,6 +61,47 @@ TEST(SmallBlockPoolArena, EachClassCutsItsBlocksInAddressOrderFromAPageOfItsOwn)
 	EXPECT_EQ(Pool.GetPageBytes(), FSmallBlockCache::ClassCount * FSmallBlockPool::PageSize);
 }
 
+// Blocks above the classes lie one after the other on pages of their own, each after a 16-byte header
+// with its size; one that does not fit in the rest of a page starts the next.
+TEST(SmallBlockPoolArena, BlocksAboveTheClassesAreCutInOrderAfterTheirHeaders)
+{
+	FSmallBlockPool Pool(TestReserveBytes);
+	FSmallBlockCache Cache;
+	constexpr size_t HeaderSize = 16;
+	std::vector<FFilled> Blocks;
+	const char* End = nullptr;
+	for (size_t Count = FSmallBlockPool::MaxBlockSize + 1; Count <= FSmallBlockPool::MaxArenaSpanSize; Count += 389)
+	{
+		for (const size_t Size : {Count, FSmallBlockPool::MaxArenaSpanSize})
+		{
+			void* Block = Pool.AllocateArenaSpan(Size, Cache);
+			ASSERT_NE(Block, nullptr);
+			EXPECT_TRUE(IsAligned(Block, 16));
+			EXPECT_EQ(Pool.GetBlockSize(Block), (Size + 15) / 16 * 16);
+			if (End != nullptr && PageOf(End - 1) == PageOf(Block))
+			{
+				EXPECT_EQ(static_cast<char*>(Block), End + HeaderSize);
+			}
+			else if (End != nullptr)
+			{
+				EXPECT_EQ(reinterpret_cast<uintptr_t>(Block) % FSmallBlockPool::PageSize, HeaderSize);
+				EXPECT_GT(End + HeaderSize + Pool.GetBlockSize(Block), reinterpret_cast<const char*>((PageOf(End - 1) + 1) * FSmallBlockPool::PageSize));
+			}
+			End = static_cast<char*>(Block) + Pool.GetBlockSize(Block);
+			FillPattern(Block, Size, Blocks.size());
+			Blocks.push_back({Block, Size, Blocks.size()});
+		}
+	}
+	for (const FFilled& Filled : Blocks)
+	{
+		EXPECT_TRUE(HasPattern(Filled.Block, Filled.Count, Filled.Seed));
+		Pool.Free(Filled.Block, Filled.Seed % 3 == 0 ? nullptr : &Cache);
+	}
+	EXPECT_LT(Pool.GetFreePageBytes(), Pool.GetPageBytes());
+	Pool.FlushCache(Cache);
+	EXPECT_EQ(Pool.GetFreePageBytes(), Pool.GetPageBytes());
+}
+
 // A freed arena block is not handed out again by itself: its page is, as a whole, once every block of
 // it is dead and no cache cuts from it any more.
 TEST(SmallBlockPoolArena, APageGoesBackOnceAllItsBlocksAreFreedAndNotBefore)
@@ -167,8 +208,10 @@ TEST(SmallBlockPoolArena, BlocksFreedByOtherThreadsLetTheirPagesGo)
 			std::mt19937 Random(7);
 			for (int32 Index = 0; Index < BlockCount; ++Index)
 			{
-				const size_t Count = Random() % 4 == 0 ? Random() % (FSmallBlockPool::MaxBlockSize + 1) : 16 + Random() % 49;
-				void* Block = Pool.AllocateArena(Count, Cache);
+				const uint32 Kind = Random() % 16;
+				const size_t Count = Kind == 0 ? FSmallBlockPool::MaxBlockSize + 1 + Random() % (FSmallBlockPool::MaxArenaSpanSize - FSmallBlockPool::MaxBlockSize)
+					: Kind < 4 ? Random() % (FSmallBlockPool::MaxBlockSize + 1) : 16 + Random() % 49;
+				void* Block = Count > FSmallBlockPool::MaxBlockSize ? Pool.AllocateArenaSpan(Count, Cache) : Pool.AllocateArena(Count, Cache);
 				FillPattern(Block, Count, uint64(Index));
 				std::lock_guard<std::mutex> Lock(QueueMutex);
 				Queue.push_back({Block, Count, uint64(Index)});

@@ -181,6 +181,13 @@ namespace
 				return Block;
 			}
 		}
+		else if (GThreadCacheSlot.State == EThreadCacheState::Arena && Count <= FSmallBlockPool::MaxArenaSpanSize && Alignment <= FMemory::DefaultAlignment)
+		{
+			if (void* Block = GetProcessPool().AllocateArenaSpan(Count, GThreadCacheSlot.Cache))
+			{
+				return Block;
+			}
+		}
 		if (Alignment <= FMemory::DefaultAlignment)
 		{
 			if (void* Block = LargeBlocks.TryTake(Count))

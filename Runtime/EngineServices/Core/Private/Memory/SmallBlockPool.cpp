@@ -176,18 +176,27 @@ void FSmallBlockPool::FreeUncached(void* Block, uint32 ClassIndex)
 	ReturnDuePages();
 }
 
+uint32 FSmallBlockPool::TakeArenaPage(uint32 PageClass)
+{
+	const uint32 Page = TakePage(PageClass);
+	ReturnDuePages();
+	if (Page != NoPage)
+	{
+		// No other thread reaches the count before this one hands out a block of the page.
+		std::atomic_ref<uint32>(ArenaLiveCounts[Page]).store(ArenaCutBias, std::memory_order_relaxed);
+	}
+	return Page;
+}
+
 void* FSmallBlockPool::CutFromNewArenaPage(uint32 ClassIndex, FSmallBlockCache& Cache)
 {
 	FSmallBlockCache::FArenaCursor& Cursor = Cache.ArenaCursors[ClassIndex];
 	RetireArenaPage(Cursor, ClassIndex);
-	const uint32 Page = TakePage(ClassIndex | ArenaPageFlag);
-	ReturnDuePages();
+	const uint32 Page = TakeArenaPage(ClassIndex | ArenaPageFlag);
 	if (Page == NoPage)
 	{
 		return nullptr;
 	}
-	// No other thread reaches the count before this one hands out a block of the page.
-	std::atomic_ref<uint32>(ArenaLiveCounts[Page]).store(ArenaCutBias, std::memory_order_relaxed);
 	char* const PageStart = GetPageStart(Page);
 	Cursor.Next = PageStart + GetClassSize(ClassIndex);
 	Cursor.End = PageStart + size_t(GetBlocksPerPage(ClassIndex)) * GetClassSize(ClassIndex);
@@ -203,6 +212,42 @@ void FSmallBlockPool::RetireArenaPage(FSmallBlockCache::FArenaCursor& Cursor, ui
 	const uint32 Page = GetPageIndex(Cursor.End - 1);
 	const uint32 Cut = uint32(size_t(Cursor.Next - GetPageStart(Page)) / GetClassSize(ClassIndex));
 	Cursor = FSmallBlockCache::FArenaCursor();
+	DropArenaBlocks(Page, ArenaCutBias - Cut);
+}
+
+void* FSmallBlockPool::AllocateArenaSpan(size_t Count, FSmallBlockCache& Cache)
+{
+	const size_t Size = (Count + BlockAlignment - 1) & ~(BlockAlignment - 1);
+	FSmallBlockCache::FArenaCursor& Cursor = Cache.ArenaSpanCursor;
+	if (size_t(Cursor.End - Cursor.Next) < SpanHeaderSize + Size)
+	{
+		RetireArenaSpanPage(Cache);
+		const uint32 Page = TakeArenaPage(ArenaSpanPageClass);
+		if (Page == NoPage)
+		{
+			return nullptr;
+		}
+		Cursor.Next = GetPageStart(Page);
+		Cursor.End = Cursor.Next + PageSize;
+	}
+	char* const Block = Cursor.Next + SpanHeaderSize;
+	GetSpanHeader(Block) = Size;
+	Cursor.Next = Block + Size;
+	++Cache.ArenaSpanCount;
+	return Block;
+}
+
+void FSmallBlockPool::RetireArenaSpanPage(FSmallBlockCache& Cache)
+{
+	FSmallBlockCache::FArenaCursor& Cursor = Cache.ArenaSpanCursor;
+	if (Cursor.End == nullptr)
+	{
+		return;
+	}
+	const uint32 Page = GetPageIndex(Cursor.End - 1);
+	const uint32 Cut = Cache.ArenaSpanCount;
+	Cursor = FSmallBlockCache::FArenaCursor();
+	Cache.ArenaSpanCount = 0;
 	DropArenaBlocks(Page, ArenaCutBias - Cut);
 }
 
@@ -245,6 +290,7 @@ void FSmallBlockPool::FlushCache(FSmallBlockCache& Cache)
 	{
 		RetireArenaPage(Cache.ArenaCursors[ClassIndex], ClassIndex);
 	}
+	RetireArenaSpanPage(Cache);
 	for (uint32 ClassIndex = 0; ClassIndex < FSmallBlockCache::ClassCount; ++ClassIndex)
 	{
 		// Given back a batch per trip, so that other threads wait on the mutex no longer than that.

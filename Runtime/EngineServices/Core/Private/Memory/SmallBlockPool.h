@@ -38,7 +38,9 @@
 //   one page per class not yet subtracted from that page's count. A page's count carries a bias while
 //   a thread cuts from it, so the page dies only once it is no longer anyone's current page and all
 //   its blocks are dead; it then joins the empty list like any wholly free page. A live arena block
-//   therefore keeps its whole page in use.
+//   therefore keeps its whole page in use. Arena pages also serve blocks above the classes, up to
+//   MaxArenaSpanSize: cut in address order from pages of their own, each after a 16-byte header that
+//   holds its size, and counted like the others.
 // - Destroying a pool releases its region at once, so every block must be dead by then.
 // - When the region is full, Allocate returns null and the caller falls back to another allocator.
 // - No allocation from inside: the pool's own bookkeeping lives in memory it maps itself.
@@ -75,14 +77,18 @@ struct FSmallBlockCache
 		char* End = nullptr;
 	};
 	FArenaCursor ArenaCursors[ClassCount];
+	// The arena page blocks above the classes are cut from (Next: its next header), and how many were.
+	FArenaCursor ArenaSpanCursor;
+	uint32 ArenaSpanCount = 0;
 
-	// Frees of arena blocks of a class not yet taken off their page's count: Count blocks of page Page.
+	// Frees of arena blocks of a class (the last entry: of blocks above the classes) not yet taken off
+	// their page's count: Count blocks of page Page.
 	struct FArenaRelease
 	{
 		uint32 Page = 0;
 		uint32 Count = 0;
 	};
-	FArenaRelease ArenaReleases[ClassCount];
+	FArenaRelease ArenaReleases[ClassCount + 1];
 };
 
 // The size classes. Kept outside the exported class, so that the library reaches them directly rather
@@ -155,6 +161,8 @@ class OSTRELLE_CORE_EXPORT FSmallBlockPool
 {
 public:
 	static constexpr size_t MaxBlockSize = 512;
+	// The largest block an arena page takes above the classes: an object's field storage, a long text.
+	static constexpr size_t MaxArenaSpanSize = size_t(8) << 10;
 	static constexpr size_t BlockAlignment = 16;
 	static constexpr size_t PageSize = size_t(64) << 10;
 	static constexpr size_t DefaultReserveBytes = size_t(64) << 30;
@@ -190,8 +198,17 @@ public:
 		return reinterpret_cast<uintptr_t>(Pointer) - reinterpret_cast<uintptr_t>(RegionBase) < ReservedBytes;
 	}
 
-	// Usable size of a block this pool handed out: its class size, at least the requested count.
-	size_t GetBlockSize(const void* Block) const { return GetClassSize(GetBlockClass(Block)); }
+	// Usable size of a block this pool handed out: its class size (or, above the classes, the size its
+	// header records), at least the requested count.
+	size_t GetBlockSize(const void* Block) const
+	{
+		const uint32 PageClass = PageClasses[GetPageIndex(Block)];
+		if (PageClass == ArenaSpanPageClass)
+		{
+			return GetSpanHeader(Block);
+		}
+		return GetClassSize(PageClass & ~ArenaPageFlag);
+	}
 
 	// A block of at least Count bytes (Count <= MaxBlockSize) aligned to Alignment (at most 16), and to 8
 	// at least; null when the region is full. Takes from Cache when given, otherwise from the pool under
@@ -240,6 +257,11 @@ public:
 		return CutFromNewArenaPage(ClassIndex, Cache);
 	}
 
+	// A block of more than MaxBlockSize and at most MaxArenaSpanSize bytes, aligned to 16, cut after the
+	// previous one from Cache's arena page of such blocks, or from a new one; null when the region is
+	// full.
+	void* AllocateArenaSpan(size_t Count, FSmallBlockCache& Cache);
+
 	// The next block of Cache's arena page of class ClassIndex, or null when it has none left (or none
 	// yet). Needs no pool, as TryAllocateCached.
 	static void* TryCutArenaBlock(uint32 ClassIndex, FSmallBlockCache& Cache)
@@ -263,6 +285,7 @@ public:
 		const uint32 PageClass = PageClasses[Page];
 		if ((PageClass & ArenaPageFlag) != 0)
 		{
+			// Blocks above the classes count in the release slot after the classes'.
 			FreeArenaBlock(Page, PageClass & ~ArenaPageFlag, Cache);
 			return;
 		}
@@ -311,6 +334,14 @@ private:
 	// Added to an arena page's live count while a thread cuts from it, so that the count cannot reach
 	// zero before the page is let go of; far above any page's number of blocks.
 	static constexpr uint32 ArenaCutBias = uint32(1) << 31;
+	// The class byte of an arena page of blocks above the classes.
+	static constexpr uint32 ArenaSpanPageClass = ArenaPageFlag | FSmallBlockCache::ClassCount;
+	static constexpr size_t SpanHeaderSize = 16;
+
+	static size_t& GetSpanHeader(const void* Block)
+	{
+		return *reinterpret_cast<size_t*>(const_cast<char*>(static_cast<const char*>(Block)) - SpanHeaderSize);
+	}
 
 	static constexpr uint32 GetBatchCount(uint32 ClassIndex) { return MemoryPrivate::ReleaseCounts.Counts[ClassIndex] / 2; }
 	static constexpr uint32 NoPage = ~uint32(0);
@@ -357,7 +388,6 @@ private:
 
 	static void*& NextInChain(void* Block) { return *static_cast<void**>(Block); }
 
-	uint32 GetBlockClass(const void* Block) const { return PageClasses[GetPageIndex(Block)] & ~ArenaPageFlag; }
 	uint32 GetPageIndex(const void* Block) const { return uint32(size_t(static_cast<const char*>(Block) - RegionBase) / PageSize); }
 	char* GetPageStart(uint32 Page) const { return RegionBase + size_t(Page) * PageSize; }
 
@@ -393,6 +423,9 @@ private:
 	void DropArenaBlocks(uint32 Page, uint32 Count);
 	// Lets go of Cursor's page: takes its bias off, less the blocks cut from it.
 	void RetireArenaPage(FSmallBlockCache::FArenaCursor& Cursor, uint32 ClassIndex);
+	void RetireArenaSpanPage(FSmallBlockCache& Cache);
+	// A page taken for an arena, its count set to the bias; NoPage when the region is full.
+	uint32 TakeArenaPage(uint32 PageClass);
 	void* CutFromNewArenaPage(uint32 ClassIndex, FSmallBlockCache& Cache);
 	// Gives Length blocks of one page, linked from Head to Tail, back to the page; a page that becomes
 	// wholly free goes to the empty list. Called with the class mutex held.

@@ -71,15 +71,16 @@ struct OSTRELLE_CORE_EXPORT FMemory
 	static void* Memzero(void* Destination, size_t Count) { return std::memset(Destination, 0, Count); }
 };
 
-// While alive, makes the calling thread's pool blocks (up to 512 bytes, alignment up to 16) come from
-// arena pages: for blocks that are made together and die together, such as a parsed document. Each size
-// class cuts its blocks in address order from a 64 KiB page of its own, so that walks over what was made
-// read memory in the order it was made; a freed arena block is not reused by itself, its page is, once
-// every block of the page is dead. So a block kept after the rest has died keeps its whole page in use,
-// and memory freed inside the scope is not reused within it. Blocks stay ordinary FMemory blocks: any
-// thread may free or reallocate them. Scopes nest (the outermost one counts); the pages a thread cuts
-// from stay its own between scopes, so that small documents share pages, until they are full, until
-// Trim, or until the thread ends. Does nothing in builds where the pool is not in use.
+// While alive, makes the calling thread's blocks of up to 8 KiB with an alignment of at most 16 come from
+// arena pages: for blocks that are made together and die together, such as a parsed document. Each of
+// the pool's size classes, and the larger blocks together, cut their blocks in address order from 64 KiB
+// pages of their own, so that walks over what was made read memory in the order it was made. A freed
+// arena block is not reused by itself; its page is, once every block of the page is dead. So a block
+// kept after the rest has died keeps its whole page in use, and memory freed inside the scope is not
+// reused within it. Arena blocks stay ordinary FMemory blocks: any thread may free or reallocate them.
+// Scopes nest (the outermost one counts); the pages a thread cuts from stay its own between scopes, so
+// that small documents share pages, until they are full, until Trim, or until the thread ends. Does
+// nothing in builds where the pool is not in use.
 class OSTRELLE_CORE_EXPORT FMemoryArenaScope
 {
 public:
