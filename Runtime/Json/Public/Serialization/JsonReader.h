@@ -94,7 +94,7 @@ private:
 	FString TakeNumberText() { return TakeText(GetNumberText(), TokenText); }
 	// One event of a run, with what the Take functions would give for it: the member name of a scalar in
 	// an object or of an opened container, and the text of a string (or of a number, when asked). The
-	// deserializer leaves both strings empty for the next run.
+	// reader sets the name and the text only for the events that have them, and only those are read.
 	struct FEventRecord
 	{
 		EJsonReadEvent Event = EJsonReadEvent::ReadError;
