@@ -73,8 +73,8 @@ TEST(JsonDocumentArena, AHugeDocumentReleasedOnAnotherThreadGivesItsPagesBack)
 	if (UsesPool())
 	{
 		EXPECT_GT(HeldParsed, HeldBefore + size_t(ItemCount) * 200);
-		// What stays is no more than the pages this thread went on cutting from, a page per class.
-		EXPECT_LE(HeldPageBytes(), HeldBefore + 18 * (size_t(64) << 10));
+		// Trim let go of the pages this thread was cutting from: every page of the document came back.
+		EXPECT_LE(HeldPageBytes(), HeldBefore + 2 * (size_t(64) << 10));
 	}
 }
 

@@ -76,8 +76,9 @@ struct OSTRELLE_CORE_EXPORT FMemory
 // the pool's size classes, and the larger blocks together, cut their blocks in address order from 64 KiB
 // pages of their own, so that walks over what was made read memory in the order it was made. A freed
 // arena block is not reused by itself; its page is, once every block of the page is dead. So a block
-// kept after the rest has died keeps its whole page in use, and memory freed inside the scope is not
-// reused within it. Arena blocks stay ordinary FMemory blocks: any thread may free or reallocate them.
+// kept after the rest has died keeps its whole page in use (a program that keeps one small value out of
+// every few hundred documents it builds this way keeps nearly every page), and memory freed inside the
+// scope is not reused within it. Arena blocks stay ordinary FMemory blocks: any thread may free or reallocate them.
 // Scopes nest (the outermost one counts); the pages a thread cuts from stay its own between scopes, so
 // that small documents share pages, until they are full, until Trim, or until the thread ends. Does
 // nothing in builds where the pool is not in use.
