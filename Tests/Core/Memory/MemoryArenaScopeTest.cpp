@@ -96,14 +96,14 @@ TEST(MemoryArenaScope, NestedScopesEndWithTheOutermost)
 	EXPECT_TRUE(FreedBlockComesBackAtOnce());
 }
 
-// Blocks above the pool's classes, up to 8 KiB, come from arena pages too, one after the other.
-TEST(MemoryArenaScope, BlocksUpTo8KiBFollowEachOther)
+// Blocks of 129 bytes to 8 KiB come from shared arena pages, one after the other.
+TEST(MemoryArenaScope, LargerBlocksUpTo8KiBFollowEachOther)
 {
 #if !OSTRELLE_TEST_USES_POOL
 	GTEST_SKIP() << "sanitizer builds do not use the pool";
 #endif
 	const FMemoryArenaScope Scope;
-	for (const size_t Count : {size_t(513), size_t(1000), size_t(8192)})
+	for (const size_t Count : {size_t(129), size_t(300), size_t(512), size_t(513), size_t(1000), size_t(8192)})
 	{
 		void* First = FMemory::Malloc(Count);
 		void* Second = FMemory::Malloc(Count);
@@ -172,22 +172,22 @@ TEST(MemoryArenaScope, TheNextScopeGoesOnFillingThePageAScopeEndedOn)
 	void* Last = nullptr;
 	{
 		const FMemoryArenaScope Scope;
-		First = FMemory::Malloc(224);
-		Last = FMemory::Malloc(224);
+		First = FMemory::Malloc(96);
+		Last = FMemory::Malloc(96);
 	}
 	void* Next = nullptr;
 	{
 		const FMemoryArenaScope Scope;
-		Next = FMemory::Malloc(224);
+		Next = FMemory::Malloc(96);
 	}
-	ExpectFollows(Next, Last, 224);
+	ExpectFollows(Next, Last, 96);
 	FMemory::Trim();
 	void* AfterTrim = nullptr;
 	{
 		const FMemoryArenaScope Scope;
-		AfterTrim = FMemory::Malloc(224);
+		AfterTrim = FMemory::Malloc(96);
 	}
-	EXPECT_FALSE(IsJustAfter(AfterTrim, Next, 224));
+	EXPECT_FALSE(IsJustAfter(AfterTrim, Next, 96));
 	FMemory::Free(AfterTrim);
 	FMemory::Free(Next);
 	FMemory::Free(Last);

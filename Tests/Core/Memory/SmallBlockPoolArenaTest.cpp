@@ -29,13 +29,13 @@ namespace
 	};
 }
 
-TEST(SmallBlockPoolArena, EachClassCutsItsBlocksInAddressOrderFromAPageOfItsOwn)
+TEST(SmallBlockPoolArena, EachSmallClassCutsItsBlocksInAddressOrderFromAPageOfItsOwn)
 {
 	FSmallBlockPool Pool(TestReserveBytes);
 	FSmallBlockCache Cache;
 	std::vector<void*> Blocks;
 	std::set<uintptr_t> Pages;
-	for (uint32 ClassIndex = 0; ClassIndex < FSmallBlockCache::ClassCount; ++ClassIndex)
+	for (uint32 ClassIndex = 0; ClassIndex < FSmallBlockCache::ArenaClassCount; ++ClassIndex)
 	{
 		const size_t Size = FSmallBlockPool::GetClassSize(ClassIndex);
 		const uint32 Alignment = Size % 16 == 0 ? 16 : 8;
@@ -58,23 +58,24 @@ TEST(SmallBlockPoolArena, EachClassCutsItsBlocksInAddressOrderFromAPageOfItsOwn)
 	}
 	Pool.FlushCache(Cache);
 	EXPECT_EQ(Pool.GetFreePageBytes(), Pool.GetPageBytes());
-	EXPECT_EQ(Pool.GetPageBytes(), FSmallBlockCache::ClassCount * FSmallBlockPool::PageSize);
+	EXPECT_EQ(Pool.GetPageBytes(), FSmallBlockCache::ArenaClassCount * FSmallBlockPool::PageSize);
 }
 
-// Blocks above the classes lie one after the other on pages of their own, each after a 16-byte header
-// with its size; one that does not fit in the rest of a page starts the next.
-TEST(SmallBlockPoolArena, BlocksAboveTheClassesAreCutInOrderAfterTheirHeaders)
+// Blocks above the small classes lie one after the other on span pages, each after a 16-byte header with
+// its size, taking at most 16 bytes more than their class would; one that does not fit in the rest of a
+// page starts the next.
+TEST(SmallBlockPoolArena, LargerBlocksAreCutInOrderAfterTheirHeaders)
 {
 	FSmallBlockPool Pool(TestReserveBytes);
 	FSmallBlockCache Cache;
 	constexpr size_t HeaderSize = 16;
 	std::vector<FFilled> Blocks;
 	const char* End = nullptr;
-	for (size_t Count = FSmallBlockPool::MaxBlockSize + 1; Count <= FSmallBlockPool::MaxArenaSpanSize; Count += 389)
+	for (size_t Count = FSmallBlockPool::MaxArenaClassSize + 1; Count <= FSmallBlockPool::MaxArenaSpanSize; Count += 97)
 	{
 		for (const size_t Size : {Count, FSmallBlockPool::MaxArenaSpanSize})
 		{
-			void* Block = Pool.AllocateArenaSpan(Size, Cache);
+			void* Block = Pool.AllocateArena(Size, Cache);
 			ASSERT_NE(Block, nullptr);
 			EXPECT_TRUE(IsAligned(Block, 16));
 			EXPECT_EQ(Pool.GetBlockSize(Block), (Size + 15) / 16 * 16);
@@ -91,6 +92,12 @@ TEST(SmallBlockPoolArena, BlocksAboveTheClassesAreCutInOrderAfterTheirHeaders)
 			FillPattern(Block, Size, Blocks.size());
 			Blocks.push_back({Block, Size, Blocks.size()});
 		}
+	}
+	for (size_t Count = FSmallBlockPool::MaxArenaClassSize + 1; Count <= FSmallBlockPool::MaxBlockSize; ++Count)
+	{
+		void* Block = Pool.AllocateArena(Count, Cache);
+		EXPECT_LE(Pool.GetBlockSize(Block) + HeaderSize, FSmallBlockPool::GetClassSize(FSmallBlockPool::GetClassIndex(Count)) + 16) << Count;
+		Blocks.push_back({Block, 0, Blocks.size()});
 	}
 	for (const FFilled& Filled : Blocks)
 	{
@@ -211,7 +218,7 @@ TEST(SmallBlockPoolArena, BlocksFreedByOtherThreadsLetTheirPagesGo)
 				const uint32 Kind = Random() % 16;
 				const size_t Count = Kind == 0 ? FSmallBlockPool::MaxBlockSize + 1 + Random() % (FSmallBlockPool::MaxArenaSpanSize - FSmallBlockPool::MaxBlockSize)
 					: Kind < 4 ? Random() % (FSmallBlockPool::MaxBlockSize + 1) : 16 + Random() % 49;
-				void* Block = Count > FSmallBlockPool::MaxBlockSize ? Pool.AllocateArenaSpan(Count, Cache) : Pool.AllocateArena(Count, Cache);
+				void* Block = Pool.AllocateArena(Count, Cache);
 				FillPattern(Block, Count, uint64(Index));
 				std::lock_guard<std::mutex> Lock(QueueMutex);
 				Queue.push_back({Block, Count, uint64(Index)});
@@ -274,11 +281,11 @@ TEST(SmallBlockPoolArena, AFullRegionReturnsNullUntilAPageDies)
 	FSmallBlockPool Pool(2 * FSmallBlockPool::PageSize);
 	FSmallBlockCache Cache;
 	std::vector<void*> Blocks;
-	while (void* Block = Pool.AllocateArena(256, Cache))
+	while (void* Block = Pool.AllocateArena(128, Cache))
 	{
 		Blocks.push_back(Block);
 	}
-	EXPECT_EQ(Blocks.size(), 2 * BlocksPerPage(256));
+	EXPECT_EQ(Blocks.size(), 2 * BlocksPerPage(128));
 	EXPECT_EQ(Pool.AllocateArena(16, Cache), nullptr);
 	// The failed cut let go of the used-up page, so both die with their blocks.
 	for (void* Block : Blocks)

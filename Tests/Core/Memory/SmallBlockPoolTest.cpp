@@ -340,8 +340,7 @@ namespace
 				// Mostly value-sized requests, the full range now and then, and in an arena larger blocks too.
 				const size_t Count = bArena && (Roll >> 16) % 8 == 0 ? FSmallBlockPool::MaxBlockSize + 1 + (Roll >> 24) % (FSmallBlockPool::MaxArenaSpanSize - FSmallBlockPool::MaxBlockSize)
 					: (Roll >> 16) % 4 == 0 ? (Roll >> 24) % (FSmallBlockPool::MaxBlockSize + 1) : 24 + (Roll >> 24) % 41;
-				void* Block = Count > FSmallBlockPool::MaxBlockSize ? Pool.AllocateArenaSpan(Count, Cache)
-					: bArena ? Pool.AllocateArena(Count, Cache) : Pool.Allocate(Count, UsedCache);
+				void* Block = bArena ? Pool.AllocateArena(Count, Cache) : Pool.Allocate(Count, UsedCache);
 				ASSERT_NE(Block, nullptr);
 				ASSERT_GE(Pool.GetBlockSize(Block), Count);
 				FillPattern(Block, Count, uint64(Operation));

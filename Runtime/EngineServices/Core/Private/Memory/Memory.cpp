@@ -169,21 +169,17 @@ namespace
 #if OSTRELLE_MEMORY_USES_POOL
 		FLargeBlockCache& LargeBlocks = GetLargeBlockCache();
 		LargeBlocks.ReturnIfDue();
-		if (IsPoolRequest(Count, Alignment))
+		// A full pool returns null: the C library serves the rest.
+		if (GThreadCacheSlot.State == EThreadCacheState::Arena && Count <= FSmallBlockPool::MaxArenaSpanSize && Alignment <= FMemory::DefaultAlignment)
 		{
-			// A full pool returns null: the C library serves the rest.
-			FSmallBlockPool& Pool = GetProcessPool();
-			FSmallBlockCache* Cache = GetThreadCache();
-			void* Block = GThreadCacheSlot.State == EThreadCacheState::Arena ? Pool.AllocateArena(Count, *Cache, Alignment)
-																			 : Pool.Allocate(Count, Cache, Alignment);
-			if (Block != nullptr)
+			if (void* Block = GetProcessPool().AllocateArena(Count, GThreadCacheSlot.Cache, Alignment))
 			{
 				return Block;
 			}
 		}
-		else if (GThreadCacheSlot.State == EThreadCacheState::Arena && Count <= FSmallBlockPool::MaxArenaSpanSize && Alignment <= FMemory::DefaultAlignment)
+		else if (IsPoolRequest(Count, Alignment))
 		{
-			if (void* Block = GetProcessPool().AllocateArenaSpan(Count, GThreadCacheSlot.Cache))
+			if (void* Block = GetProcessPool().Allocate(Count, GetThreadCache(), Alignment))
 			{
 				return Block;
 			}
@@ -226,19 +222,19 @@ void* FMemory::Malloc(size_t Count, uint32 Alignment)
 	// The common case calls nothing, so it needs no stack frame: a block from this thread's cache, or cut
 	// from its arena page while an arena scope is open. A cache is active only once its thread has
 	// reached the pool.
-	if (IsPoolRequest(Count, Alignment))
+	if (Alignment <= DefaultAlignment)
 	{
 		FThreadCacheSlot& Slot = GThreadCacheSlot;
-		if (Slot.State == EThreadCacheState::Active)
+		if (Count <= FSmallBlockPool::MaxBlockSize && Slot.State == EThreadCacheState::Active)
 		{
 			if (void* Block = FSmallBlockPool::TryAllocateCached(FSmallBlockPool::GetClassIndex(Count, Alignment), Slot.Cache))
 			{
 				return Block;
 			}
 		}
-		else if (Slot.State == EThreadCacheState::Arena)
+		else if (Count <= FSmallBlockPool::MaxArenaSpanSize && Slot.State == EThreadCacheState::Arena)
 		{
-			if (void* Block = FSmallBlockPool::TryCutArenaBlock(FSmallBlockPool::GetClassIndex(Count, Alignment), Slot.Cache))
+			if (void* Block = FSmallBlockPool::TryCutArenaBlock(Count, Alignment, Slot.Cache))
 			{
 				return Block;
 			}

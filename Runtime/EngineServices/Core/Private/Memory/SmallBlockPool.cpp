@@ -215,26 +215,18 @@ void FSmallBlockPool::RetireArenaPage(FSmallBlockCache::FArenaCursor& Cursor, ui
 	DropArenaBlocks(Page, ArenaCutBias - Cut);
 }
 
-void* FSmallBlockPool::AllocateArenaSpan(size_t Count, FSmallBlockCache& Cache)
+void* FSmallBlockPool::CutSpanFromNewArenaPage(size_t Count, FSmallBlockCache& Cache)
 {
-	const size_t Size = (Count + BlockAlignment - 1) & ~(BlockAlignment - 1);
-	FSmallBlockCache::FArenaCursor& Cursor = Cache.ArenaSpanCursor;
-	if (size_t(Cursor.End - Cursor.Next) < SpanHeaderSize + Size)
+	RetireArenaSpanPage(Cache);
+	const uint32 Page = TakeArenaPage(ArenaSpanPageClass);
+	if (Page == NoPage)
 	{
-		RetireArenaSpanPage(Cache);
-		const uint32 Page = TakeArenaPage(ArenaSpanPageClass);
-		if (Page == NoPage)
-		{
-			return nullptr;
-		}
-		Cursor.Next = GetPageStart(Page);
-		Cursor.End = Cursor.Next + PageSize;
+		return nullptr;
 	}
-	char* const Block = Cursor.Next + SpanHeaderSize;
-	GetSpanHeader(Block) = Size;
-	Cursor.Next = Block + Size;
-	++Cache.ArenaSpanCount;
-	return Block;
+	FSmallBlockCache::FArenaCursor& Cursor = Cache.ArenaSpanCursor;
+	Cursor.Next = GetPageStart(Page);
+	Cursor.End = Cursor.Next + PageSize;
+	return TryCutArenaBlock(Count, BlockAlignment, Cache);
 }
 
 void FSmallBlockPool::RetireArenaSpanPage(FSmallBlockCache& Cache)
@@ -286,7 +278,7 @@ void FSmallBlockPool::FlushArenaReleases(FSmallBlockCache& Cache)
 void FSmallBlockPool::FlushCache(FSmallBlockCache& Cache)
 {
 	FlushArenaReleases(Cache);
-	for (uint32 ClassIndex = 0; ClassIndex < FSmallBlockCache::ClassCount; ++ClassIndex)
+	for (uint32 ClassIndex = 0; ClassIndex < FSmallBlockCache::ArenaClassCount; ++ClassIndex)
 	{
 		RetireArenaPage(Cache.ArenaCursors[ClassIndex], ClassIndex);
 	}

@@ -38,9 +38,10 @@
 //   one page per class not yet subtracted from that page's count. A page's count carries a bias while
 //   a thread cuts from it, so the page dies only once it is no longer anyone's current page and all
 //   its blocks are dead; it then joins the empty list like any wholly free page. A live arena block
-//   therefore keeps its whole page in use. Arena pages also serve blocks above the classes, up to
-//   MaxArenaSpanSize: cut in address order from pages of their own, each after a 16-byte header that
-//   holds its size, and counted like the others.
+//   therefore keeps its whole page in use. Only the classes up to MaxArenaClassSize have arena pages
+//   of their own; larger blocks, up to MaxArenaSpanSize, share arena "span" pages, cut in address order
+//   each after a 16-byte header that holds its size (at most 16 bytes more than their class would take,
+//   often less), so that a thread cuts from few pages at a time and leaves few partly used.
 // - Destroying a pool releases its region at once, so every block must be dead by then.
 // - When the region is full, Allocate returns null and the caller falls back to another allocator.
 // - No allocation from inside: the pool's own bookkeeping lives in memory it maps itself.
@@ -76,19 +77,21 @@ struct FSmallBlockCache
 		char* Next = nullptr;
 		char* End = nullptr;
 	};
-	FArenaCursor ArenaCursors[ClassCount];
-	// The arena page blocks above the classes are cut from (Next: its next header), and how many were.
+	// The classes up to 128 bytes (MemoryPrivate::MaxArenaClassSize) have arena pages of their own.
+	static constexpr uint32 ArenaClassCount = 10;
+	FArenaCursor ArenaCursors[ArenaClassCount];
+	// The span page larger arena blocks are cut from (Next: its next header), and how many were.
 	FArenaCursor ArenaSpanCursor;
 	uint32 ArenaSpanCount = 0;
 
-	// Frees of arena blocks of a class (the last entry: of blocks above the classes) not yet taken off
-	// their page's count: Count blocks of page Page.
+	// Frees of arena blocks of a class (the last entry: of spans) not yet taken off their page's count:
+	// Count blocks of page Page.
 	struct FArenaRelease
 	{
 		uint32 Page = 0;
 		uint32 Count = 0;
 	};
-	FArenaRelease ArenaReleases[ClassCount + 1];
+	FArenaRelease ArenaReleases[ArenaClassCount + 1];
 };
 
 // The size classes. Kept outside the exported class, so that the library reaches them directly rather
@@ -161,7 +164,9 @@ class OSTRELLE_CORE_EXPORT FSmallBlockPool
 {
 public:
 	static constexpr size_t MaxBlockSize = 512;
-	// The largest block an arena page takes above the classes: an object's field storage, a long text.
+	// The largest block with arena pages of its class, and the largest block of a span page: an
+	// object's field storage, a long text.
+	static constexpr size_t MaxArenaClassSize = 128;
 	static constexpr size_t MaxArenaSpanSize = size_t(8) << 10;
 	static constexpr size_t BlockAlignment = 16;
 	static constexpr size_t PageSize = size_t(64) << 10;
@@ -247,34 +252,46 @@ public:
 
 	// A block of at least Count bytes (as Allocate) cut from Cache's arena page of its class, or from a
 	// new arena page once that one is used up; null when the region is full.
+	// Count at most MaxArenaSpanSize: a block of at least Count bytes aligned as Allocate's, cut after
+	// the previous one of its kind from Cache's arena page of its class (a span page above
+	// MaxArenaClassSize, aligned to 16), or from a new one; null when the region is full.
 	void* AllocateArena(size_t Count, FSmallBlockCache& Cache, uint32 Alignment = BlockAlignment)
 	{
-		const uint32 ClassIndex = GetClassIndex(Count, Alignment);
-		if (void* Block = TryCutArenaBlock(ClassIndex, Cache))
+		if (void* Block = TryCutArenaBlock(Count, Alignment, Cache))
 		{
 			return Block;
 		}
-		return CutFromNewArenaPage(ClassIndex, Cache);
+		return Count <= MaxArenaClassSize ? CutFromNewArenaPage(GetClassIndex(Count, Alignment), Cache) : CutSpanFromNewArenaPage(Count, Cache);
 	}
 
-	// A block of more than MaxBlockSize and at most MaxArenaSpanSize bytes, aligned to 16, cut after the
-	// previous one from Cache's arena page of such blocks, or from a new one; null when the region is
-	// full.
-	void* AllocateArenaSpan(size_t Count, FSmallBlockCache& Cache);
-
-	// The next block of Cache's arena page of class ClassIndex, or null when it has none left (or none
+	// As AllocateArena, but null when Cache's page of the block's kind has no room left (or there is none
 	// yet). Needs no pool, as TryAllocateCached.
-	static void* TryCutArenaBlock(uint32 ClassIndex, FSmallBlockCache& Cache)
+	static void* TryCutArenaBlock(size_t Count, uint32 Alignment, FSmallBlockCache& Cache)
 	{
-		FSmallBlockCache::FArenaCursor& Cursor = Cache.ArenaCursors[ClassIndex];
-		const uintptr_t Block = reinterpret_cast<uintptr_t>(Cursor.Next);
-		const uintptr_t Next = Block + GetClassSize(ClassIndex);
-		if (Next > reinterpret_cast<uintptr_t>(Cursor.End))
+		if (Count <= MaxArenaClassSize)
+		{
+			const uint32 ClassIndex = GetClassIndex(Count, Alignment);
+			FSmallBlockCache::FArenaCursor& Cursor = Cache.ArenaCursors[ClassIndex];
+			const uintptr_t Block = reinterpret_cast<uintptr_t>(Cursor.Next);
+			const uintptr_t Next = Block + GetClassSize(ClassIndex);
+			if (Next > reinterpret_cast<uintptr_t>(Cursor.End))
+			{
+				return nullptr;
+			}
+			Cursor.Next = reinterpret_cast<char*>(Next);
+			return reinterpret_cast<void*>(Block);
+		}
+		const size_t Size = (Count + BlockAlignment - 1) & ~(BlockAlignment - 1);
+		FSmallBlockCache::FArenaCursor& Cursor = Cache.ArenaSpanCursor;
+		if (size_t(Cursor.End - Cursor.Next) < SpanHeaderSize + Size)
 		{
 			return nullptr;
 		}
-		Cursor.Next = reinterpret_cast<char*>(Next);
-		return reinterpret_cast<void*>(Block);
+		char* const Block = Cursor.Next + SpanHeaderSize;
+		GetSpanHeader(Block) = Size;
+		Cursor.Next = Block + Size;
+		++Cache.ArenaSpanCount;
+		return Block;
 	}
 
 	// Releases a block this pool handed out (any thread may release it). Joins Cache when given; an
@@ -285,7 +302,7 @@ public:
 		const uint32 PageClass = PageClasses[Page];
 		if ((PageClass & ArenaPageFlag) != 0)
 		{
-			// Blocks above the classes count in the release slot after the classes'.
+			// Spans count in the release slot after the classes'.
 			FreeArenaBlock(Page, PageClass & ~ArenaPageFlag, Cache);
 			return;
 		}
@@ -331,11 +348,12 @@ private:
 	// Set in a page's class byte while the page is an arena page.
 	static constexpr uint32 ArenaPageFlag = 0x80;
 	static_assert(FSmallBlockCache::ClassCount <= ArenaPageFlag);
+	static_assert(MemoryPrivate::ClassSizes[FSmallBlockCache::ArenaClassCount - 1] == MaxArenaClassSize);
 	// Added to an arena page's live count while a thread cuts from it, so that the count cannot reach
 	// zero before the page is let go of; far above any page's number of blocks.
 	static constexpr uint32 ArenaCutBias = uint32(1) << 31;
-	// The class byte of an arena page of blocks above the classes.
-	static constexpr uint32 ArenaSpanPageClass = ArenaPageFlag | FSmallBlockCache::ClassCount;
+	// The class byte of a span page.
+	static constexpr uint32 ArenaSpanPageClass = ArenaPageFlag | FSmallBlockCache::ArenaClassCount;
 	static constexpr size_t SpanHeaderSize = 16;
 
 	static size_t& GetSpanHeader(const void* Block)
@@ -427,6 +445,7 @@ private:
 	// A page taken for an arena, its count set to the bias; NoPage when the region is full.
 	uint32 TakeArenaPage(uint32 PageClass);
 	void* CutFromNewArenaPage(uint32 ClassIndex, FSmallBlockCache& Cache);
+	void* CutSpanFromNewArenaPage(size_t Count, FSmallBlockCache& Cache);
 	// Gives Length blocks of one page, linked from Head to Tail, back to the page; a page that becomes
 	// wholly free goes to the empty list. Called with the class mutex held.
 	void PushRun(FClassState& State, uint32 Page, void* Head, void* Tail, uint32 Length);

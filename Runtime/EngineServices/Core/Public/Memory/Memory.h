@@ -73,8 +73,9 @@ struct OSTRELLE_CORE_EXPORT FMemory
 
 // While alive, makes the calling thread's blocks of up to 8 KiB with an alignment of at most 16 come from
 // arena pages: for blocks that are made together and die together, such as a parsed document. Each of
-// the pool's size classes, and the larger blocks together, cut their blocks in address order from 64 KiB
-// pages of their own, so that walks over what was made read memory in the order it was made. A freed
+// the pool's size classes up to 128 bytes, and the larger blocks together, cut their blocks in address
+// order from 64 KiB pages of their own, so that walks over what was made read memory in the order it was
+// made. A freed
 // arena block is not reused by itself; its page is, once every block of the page is dead. So a block
 // kept after the rest has died keeps its whole page in use (a program that keeps one small value out of
 // every few hundred documents it builds this way keeps nearly every page), and memory freed inside the
