@@ -2,6 +2,7 @@
 // on any thread, outlived by the values kept from them, and give their memory back once they are gone.
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -111,4 +112,36 @@ TEST(JsonDocumentArena, DocumentsParsedInsideAnOpenArenaAndOnEndedThreads)
 	EXPECT_EQ(WriteCondensed(FromEndedThread.ToSharedRef()), ItemsDocument(3000));
 	FromEndedThread.Reset();
 	EXPECT_FALSE(Parse("{\"broken\":[1,2,}").IsValid());
+}
+
+// A small value kept from each of many small documents keeps about its own blocks, not the documents.
+TEST(JsonDocumentArena, ValuesKeptFromManySmallDocumentsHoldLittleMemory)
+{
+	static constexpr int32 DocumentCount = 20000;
+	FMemory::Trim();
+	const size_t HeldBefore = HeldPageBytes();
+	std::vector<TSharedPtr<FJsonValue>> Kept;
+	for (int32 Index = 0; Index < DocumentCount; ++Index)
+	{
+		const TSharedPtr<FJsonObject> Document = Parse(ItemsDocument(6).c_str());
+		ASSERT_TRUE(Document.IsValid());
+		Kept.push_back(*Items(Document)[Index % 6]->AsObject()->Values.Find(FString(u"name")));
+	}
+	FMemory::Trim();
+	if (UsesPool())
+	{
+		EXPECT_LE(HeldPageBytes(), HeldBefore + size_t(DocumentCount) * 256);
+	}
+	EXPECT_EQ(Kept.back()->AsString(), u"item 1");
+
+	// Documents on either side of the length from which the arena builds them read alike.
+	const std::string Document = ItemsDocument(125);
+	for (size_t Length = 16382; Length <= 16386; ++Length)
+	{
+		ASSERT_LT(Document.size(), Length);
+		const std::string Padded = Document + std::string(Length - Document.size(), ' ');
+		const TSharedPtr<FJsonObject> Read = Parse(Padded.c_str());
+		ASSERT_TRUE(Read.IsValid()) << Length;
+		EXPECT_EQ(WriteCondensed(Read.ToSharedRef()), Document) << Length;
+	}
 }

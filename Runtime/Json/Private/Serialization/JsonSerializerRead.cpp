@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "Memory/Memory.h"
@@ -13,6 +14,9 @@ namespace
 {
 	using FFields = TMap<FString, TSharedPtr<FJsonValue>>;
 	using FFieldSlot = FFields::SetType::FSlot;
+
+	// The length of text from which a document is built in an arena scope.
+	constexpr int64 ArenaDocumentUnits = 16384;
 
 	bool IsScalarEvent(EJsonReadEvent Event)
 	{
@@ -173,8 +177,13 @@ bool FJsonSerializer::ReadDocument(TJsonReader<char16_t>& Reader, StackState& Ou
 {
 	// A document's blocks are made together and mostly die together: cut in the order they are made,
 	// they are read in that order by every walk over the document, and freed without being reused one
-	// by one.
-	const FMemoryArenaScope ArenaScope;
+	// by one. Small documents are built from the thread's caches instead: on arena pages they would share
+	// pages with the documents read before and after them, and a value kept from each would keep them all.
+	std::optional<FMemoryArenaScope> ArenaScope;
+	if (Reader.CountUnreadUnits() >= ArenaDocumentUnits)
+	{
+		ArenaScope.emplace();
+	}
 	const bool bNumbersAsText = (Flags & EJsonReadFlags::NumbersAsText) != EJsonReadFlags::None;
 	TArray<FOpenContainer> Open;
 	FPendingChildren Pending;

@@ -92,6 +92,11 @@ private:
 	FString TakeMemberName() { return TakeText(GetMemberName(), MemberName); }
 	FString TakeStringValue() { return TakeText(GetStringValue(), TokenText); }
 	FString TakeNumberText() { return TakeText(GetNumberText(), TokenText); }
+	// Units of the text not read yet; 0 without a source.
+	int64 CountUnreadUnits() const
+	{
+		return !bHasSource ? 0 : bNarrowSource ? Narrow.End - Narrow.Cursor : Wide.End - Wide.Cursor;
+	}
 	// One event of a run, with what the Take functions would give for it: the member name of a scalar in
 	// an object or of an opened container, and the text of a string (or of a number, when asked). The
 	// reader sets the name and the text only for the events that have them, and only those are read.
