@@ -136,7 +136,7 @@ TEST(JsonDocumentArena, ValuesKeptFromManySmallDocumentsHoldLittleMemory)
 
 	// Documents on either side of the length from which the arena builds them read alike.
 	const std::string Document = ItemsDocument(125);
-	for (size_t Length = 16382; Length <= 16386; ++Length)
+	for (size_t Length = 65534; Length <= 65538; ++Length)
 	{
 		ASSERT_LT(Document.size(), Length);
 		const std::string Padded = Document + std::string(Length - Document.size(), ' ');
