@@ -110,11 +110,6 @@ namespace
 		return true;
 	}
 
-	bool IsAsciiLetter(char16_t Character)
-	{
-		return uint32((Character | 0x20) - u'a') < 26;
-	}
-
 	// Four units as one word, first unit lowest, each with bit 5 set: an ASCII capital becomes its small
 	// letter, a small letter stays as it is.
 	uint64 FourUnitsLowered(const uint8* Units)
@@ -917,7 +912,7 @@ bool TJsonReader<char16_t>::ReadWord()
 	{
 		const uint64 Lowered = FourUnitsLowered(Word);
 		// The NUL after the text is no letter.
-		const bool bEndsAfter = !IsAsciiLetter(Word[KeywordLength]);
+		const bool bEndsAfter = !FChar::IsAlpha(Word[KeywordLength]);
 		if (Initial == u'f' && Lowered == FourLetters<UnitType>("fals") && char16_t(Word[4] | 0x20) == u'e' && bEndsAfter)
 		{
 			At.Cursor = Word + KeywordLength;
