@@ -275,6 +275,26 @@ TEST(JsonSerializerWrite, ElementsRecordTheirOpening)
 	EXPECT_EQ(Text.ToUtf8(), R"([[1],2,{"":3},4])");
 }
 
+// A container without children is written whole in one step; as a starting element it is still
+// recorded as opened, and a walk inside it continues with the next sibling.
+TEST(JsonSerializerWrite, EmptyContainersAreOpenedAndClosedInOneStep)
+{
+	FString Text;
+	TSharedRef<TJsonStringWriter<TCondensedJsonPrintPolicy<char16_t>>> Writer = TJsonStringWriter<TCondensedJsonPrintPolicy<char16_t>>::Open(&Text);
+	Writer->BeginArray();
+	const FValuePtr Starts[] = {Array({}), Object({}), MakeShared<FJsonValueComputedArray>(TArray<TSharedPtr<FJsonValue>>()),
+		Array({Array({}), Object({{u"a", Array({})}, {u"b", Object({})}, {u"c", Number(1)}}), Array({})})};
+	for (const FValuePtr& Start : Starts)
+	{
+		const TSharedRef<FJsonSerializer::FElement> Element = MakeShared<FJsonSerializer::FElement>(FString(), Start, false);
+		EXPECT_TRUE(FJsonSerializer::WriteElements(Element, *Writer, false));
+		EXPECT_TRUE(Element->bOpened);
+	}
+	Writer->EndArray();
+	EXPECT_TRUE(Writer->Close());
+	EXPECT_EQ(Text.ToUtf8(), R"([[],{},[],[[],{"a":[],"b":{},"c":1},[]]])");
+}
+
 // The write stops at the first value it cannot express: what came before stays, the document is left
 // open, and the error is logged once.
 TEST(JsonSerializerWrite, DocumentsWithoutExpressibleValuesFail)

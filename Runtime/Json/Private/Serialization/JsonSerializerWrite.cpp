@@ -24,8 +24,8 @@ namespace
 		int32 NextSlot;
 	};
 
-	// What writing one value did: wrote it whole, wrote the opening of a container (whose children come
-	// next), or could not write it.
+	// What writing one value did: wrote it whole (a scalar, or a container without children), wrote the
+	// opening of a container (whose children come next), or could not write it.
 	enum class EWriteStep : uint8
 	{
 		Written,
@@ -173,6 +173,11 @@ bool FJsonSerializer::WriteElements(const TSharedRef<FElement>& Start, TJsonWrit
 		{
 			const TArray<TSharedPtr<FJsonValue>>& Elements = GetValueElements(*Value);
 			Name != nullptr ? Writer.BeginArray(*Name) : Writer.BeginArray();
+			if (Elements.IsEmpty())
+			{
+				Writer.EndArray();
+				return EWriteStep::Written;
+			}
 			Opened = FOpenContainer{Elements.GetData(), Elements.GetData() + Elements.Num(), nullptr, 0};
 			return EWriteStep::Opened;
 		}
@@ -185,6 +190,11 @@ bool FJsonSerializer::WriteElements(const TSharedRef<FElement>& Start, TJsonWrit
 				return EWriteStep::Failed;
 			}
 			Name != nullptr ? Writer.BeginObject(*Name) : Writer.BeginObject();
+			if (Object->Values.IsEmpty())
+			{
+				Writer.EndObject();
+				return EWriteStep::Written;
+			}
 			Opened = FOpenContainer{nullptr, nullptr, &Object->Values.GetPairs(), 0};
 			return EWriteStep::Opened;
 		}
@@ -204,7 +214,8 @@ bool FJsonSerializer::WriteElements(const TSharedRef<FElement>& Start, TJsonWrit
 	else
 	{
 		Step = WriteValue(StartValue, Start->bIsMember ? &Start->Name : nullptr, Opened);
-		Start->bOpened = Step == EWriteStep::Opened;
+		// An empty container is written whole at once, but was opened all the same.
+		Start->bOpened = bStartIsContainer && Step != EWriteStep::Failed;
 	}
 	while (Step != EWriteStep::Failed)
 	{
