@@ -10,11 +10,6 @@
 
 namespace
 {
-	constexpr int32 MaxLength = 0x7ffffffe;
-	// Characters ask for no more than their own alignment, which lets FMemory pack strings of 8 to 11
-	// and 16 to 19 characters into blocks of 24 and 40 bytes.
-	constexpr uint32 CharacterAlignment = alignof(char16_t);
-
 	bool UnitsEqual(const char16_t* Left, const char16_t* Right, size_t Count, ESearchCase::Type SearchCase)
 	{
 		if (SearchCase == ESearchCase::CaseSensitive)
@@ -37,8 +32,8 @@ FString::FString(const char16_t* Text, int32 Count)
 	{
 		return;
 	}
-	OSTRELLE_CHECK(Text != nullptr && Count <= MaxLength);
-	Data = static_cast<char16_t*>(FMemory::Malloc((static_cast<size_t>(Count) + 1) * sizeof(char16_t), CharacterAlignment));
+	OSTRELLE_CHECK(Text != nullptr);
+	Data = AllocateExactly(Count);
 	FMemory::Memcpy(Data, Text, static_cast<size_t>(Count) * sizeof(char16_t));
 	Data[Count] = 0;
 	Length = Count;

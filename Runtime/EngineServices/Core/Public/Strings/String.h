@@ -9,6 +9,7 @@
 // Not thread-safe: one string is changed by one thread at a time.
 #pragma once
 
+#include <concepts>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,6 +39,21 @@ public:
 	// A null Text gives the empty string.
 	FString(const char16_t* Text);
 	FString(const char16_t* Text, int32 Count);
+	// Count units that Fill(char16_t* Units) writes in place, then the NUL, in exactly the room they
+	// need: a text widened or decoded from elsewhere is made without a copy through a buffer.
+	template<class FillType>
+		requires std::invocable<FillType&, char16_t*>
+	FString(int32 Count, FillType&& Fill)
+	{
+		if (Count > 0)
+		{
+			Data = AllocateExactly(Count);
+			Fill(Data);
+			Data[Count] = 0;
+			Length = Count;
+			Capacity = Count;
+		}
+	}
 	explicit FString(std::u16string_view Text);
 	FString(const FString& Other) : FString(Other.Data, Other.Length) {}
 	FString(FString&& Other) noexcept : Data(Other.Data), Length(Other.Length), Capacity(Other.Capacity)
@@ -231,6 +247,11 @@ public:
 	}
 
 private:
+	static constexpr int32 MaxLength = 0x7ffffffe;
+	// Characters ask for no more than their own alignment, which lets FMemory pack strings of 8 to 11
+	// and 16 to 19 characters into blocks of 24 and 40 bytes.
+	static constexpr uint32 CharacterAlignment = alignof(char16_t);
+
 	static std::u16string_view ViewOf(const char16_t* Text) { return Text != nullptr ? std::u16string_view(Text) : std::u16string_view(); }
 
 	// Makes room for Length + Extra units plus the NUL, growing by at least half the capacity.
@@ -238,6 +259,12 @@ private:
 	// Grows for appending Count units from Text and returns where Text is now (it moves with the
 	// buffer when it pointed into it).
 	const char16_t* GrowForAppend(const char16_t* Text, int32 Count);
+	// A buffer for Count units (at least 1) and the NUL.
+	static char16_t* AllocateExactly(int32 Count)
+	{
+		OSTRELLE_CHECK(Count > 0 && Count <= MaxLength);
+		return static_cast<char16_t*>(FMemory::Malloc((static_cast<size_t>(Count) + 1) * sizeof(char16_t), CharacterAlignment));
+	}
 
 	char16_t* Data = nullptr;
 	int32 Length = 0;
