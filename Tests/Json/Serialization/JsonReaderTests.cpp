@@ -477,3 +477,25 @@ TEST(JsonReader, SpaceRunsAcrossBlockEdges)
 		EXPECT_EQ(JsonTest::ReadEvents(("[" + Run + "true" + Run + "]" + Run).c_str()), "[ true ]") << Spaces;
 	}
 }
+
+// Names, texts and number texts are copied into their strings in moves of 16, 8, 4 or 2 bytes that
+// overlap at the end: every length from 1 to 40 keeps every character in its place, from bytes and from
+// 16-bit characters, with and without an escape before it.
+TEST(JsonReader, NamesTextsAndNumbersOfEveryLength)
+{
+	const std::string Letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+	const std::string Digits = "1234567890";
+	for (size_t Length = 1; Length <= 40; ++Length)
+	{
+		const std::string Name = Letters.substr(0, Length);
+		const std::string Text = Letters.substr(Letters.size() - Length);
+		std::string Number;
+		for (size_t Index = 0; Index < Length; ++Index)
+		{
+			Number += Digits[Index % Digits.size()];
+		}
+		const std::string Input = "{\"" + Name + "\":\"" + Text + "\",\"\\t" + Name + "\":[\"\\n" + Text + "\"," + Number + "]}";
+		const std::string Events = "{ " + Name + "=\"" + Text + "\" \t" + Name + "=[ \"\n" + Text + "\" " + Number + " ] }";
+		EXPECT_EQ(JsonTest::ReadEvents(Input.c_str()), Events) << Length;
+	}
+}

@@ -214,16 +214,84 @@ namespace
 		}
 	}
 
-	FString TextOfUnits(const char16_t* Units, int32 Count)
+	// Copies Count (at least 1) units in at most two overlapping moves of one size, or in blocks of 16
+	// bytes and a last block that overlaps the one before: most names and texts are a few units long,
+	// too short to pay for a call.
+	[[gnu::always_inline]] inline void CopyUnits(char16_t* Out, const char16_t* Units, int32 Count)
 	{
-		return FString(Units, Count);
+		auto Move = [&](auto Size, size_t From) { std::memcpy(reinterpret_cast<uint8*>(Out) + From, reinterpret_cast<const uint8*>(Units) + From, Size); };
+		const size_t Bytes = size_t(Count) * sizeof(char16_t);
+		if (Bytes >= 16)
+		{
+			for (size_t From = 0; From < Bytes - 16; From += 16)
+			{
+				Move(std::integral_constant<size_t, 16>(), From);
+			}
+			Move(std::integral_constant<size_t, 16>(), Bytes - 16);
+		}
+		else if (Bytes >= 8)
+		{
+			Move(std::integral_constant<size_t, 8>(), 0);
+			Move(std::integral_constant<size_t, 8>(), Bytes - 8);
+		}
+		else if (Bytes >= 4)
+		{
+			Move(std::integral_constant<size_t, 4>(), 0);
+			Move(std::integral_constant<size_t, 4>(), Bytes - 4);
+		}
+		else
+		{
+			Out[0] = Units[0];
+		}
 	}
 
-	FString TextOfUnits(const uint8* Units, int32 Count)
+	// Eight or four 8-bit units, and as many 16-bit ones.
+	typedef uint8 FEightUnits __attribute__((vector_size(8)));
+	typedef uint16 FEightWideUnits __attribute__((vector_size(16)));
+	typedef uint8 FFourUnits __attribute__((vector_size(4)));
+	typedef uint16 FFourWideUnits __attribute__((vector_size(8)));
+
+	// The units of one Narrow vector widened to 16 bits.
+	template<class NarrowType, class WideType>
+	[[gnu::always_inline]] inline void WidenUnits(char16_t* Out, const uint8* Units)
 	{
-		FString Text;
-		Text.AppendAscii(std::string_view(reinterpret_cast<const char*>(Units), size_t(Count)));
-		return Text;
+		NarrowType Narrow;
+		std::memcpy(&Narrow, Units, sizeof(Narrow));
+		const WideType Wide = __builtin_convertvector(Narrow, WideType);
+		std::memcpy(Out, &Wide, sizeof(Wide));
+	}
+
+	// Widens Count (at least 1) units as CopyUnits copies them: eight or four at a time, the last group
+	// overlapping the one before.
+	[[gnu::always_inline]] inline void CopyUnits(char16_t* Out, const uint8* Units, int32 Count)
+	{
+		if (Count >= 8)
+		{
+			for (int32 From = 0; From < Count - 8; From += 8)
+			{
+				WidenUnits<FEightUnits, FEightWideUnits>(Out + From, Units + From);
+			}
+			WidenUnits<FEightUnits, FEightWideUnits>(Out + Count - 8, Units + Count - 8);
+		}
+		else if (Count >= 4)
+		{
+			WidenUnits<FFourUnits, FFourWideUnits>(Out, Units);
+			WidenUnits<FFourUnits, FFourWideUnits>(Out + Count - 4, Units + Count - 4);
+		}
+		else
+		{
+			for (int32 Index = 0; Index < Count; ++Index)
+			{
+				Out[Index] = Units[Index];
+			}
+		}
+	}
+
+	// The units as a string of their own, in one allocation of exactly its size.
+	template<class UnitType>
+	[[gnu::always_inline]] inline FString TextOfUnits(const UnitType* Units, int32 Count)
+	{
+		return FString(Count, [Units, Count](char16_t* Out) { CopyUnits(Out, Units, Count); });
 	}
 
 	// Sixteen bytes of the source (sixteen 8-bit or eight 16-bit units) as one vector, for scanning runs a
@@ -1056,7 +1124,7 @@ bool TJsonReader<char16_t>::ReadString()
 		{
 			return false;
 		}
-		TokenText = FString(DecodeBuffer.GetData(), DecodeBuffer.Num());
+		TokenText = TextOfUnits(DecodeBuffer.GetData(), DecodeBuffer.Num());
 	}
 	StringConv::InlineCombineSurrogates(TokenText);
 	CurrentToken = EJsonToken::String;
