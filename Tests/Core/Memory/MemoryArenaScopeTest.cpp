@@ -252,3 +252,57 @@ TEST(MemoryArenaScope, TrimAndThreadExitTakePendingFreesOffTheirPages)
 	FMemory::Trim();
 	EXPECT_GE(ReturnedOrWaitingBytes(), BeforeSecond + PageCount * PageSize);
 }
+
+// Every size up to the largest class with arena pages of its own, with either alignment, is cut after
+// the block before it until its page is used up, then from a new page; after Trim has let go of the
+// thread's pages inside a scope, blocks come from a new arena page again.
+TEST(MemoryArenaScope, EverySmallSizeCutsOnAcrossPagesAndAfterTrim)
+{
+#if !OSTRELLE_TEST_USES_POOL
+	GTEST_SKIP() << "sanitizer builds do not use the pool";
+#endif
+	// Reserved before the scope opens, so that no other block comes between those of the test.
+	std::vector<void*> Blocks;
+	Blocks.reserve(size_t(1) << 19);
+	const FMemoryArenaScope Scope;
+	// Both sides of every class edge; volatile, so that the sizes are not known when compiling.
+	for (size_t Edge = 0; Edge <= 128; Edge += Edge % 8 == 0 ? 1 : 7)
+	{
+		const volatile size_t Opaque = Edge;
+		const size_t Count = Opaque;
+		for (const uint32 Alignment : {8u, 16u})
+		{
+			const size_t Size = MemoryPrivate::ClassSizes[MemoryPrivate::GetClassIndex(Count, Alignment)];
+			void* Previous = nullptr;
+			bool bCrossedPage = false;
+			// Past one page's worth, so that each class also starts a new page.
+			for (size_t Index = 0; Index <= PageSize / 16 && !(bCrossedPage && Index > 2); ++Index)
+			{
+				void* Block = FMemory::Malloc(Count, Alignment);
+				ASSERT_EQ(reinterpret_cast<uintptr_t>(Block) % Alignment, 0u) << Count;
+				if (Previous != nullptr)
+				{
+					const bool bSamePage = reinterpret_cast<uintptr_t>(Block) / PageSize == reinterpret_cast<uintptr_t>(Previous) / PageSize;
+					bCrossedPage = bCrossedPage || !bSamePage;
+					if (bSamePage)
+					{
+						ASSERT_TRUE(IsJustAfter(Block, Previous, Size)) << Count;
+					}
+					else
+					{
+						ASSERT_EQ(reinterpret_cast<uintptr_t>(Block) % PageSize, 0u) << Count;
+					}
+				}
+				Blocks.push_back(Block);
+				Previous = Block;
+			}
+			EXPECT_TRUE(bCrossedPage) << Count << " " << Size;
+		}
+		FMemory::Trim();
+		EXPECT_FALSE(FreedBlockComesBackAtOnce());
+	}
+	for (void* Block : Blocks)
+	{
+		FMemory::Free(Block);
+	}
+}

@@ -138,6 +138,7 @@ namespace
 
 		~FThreadCacheReturn()
 		{
+			MemoryPrivate::GThreadArenaCursors = nullptr;
 			GetProcessPool().FlushCache(GThreadCacheSlot.Cache);
 			GThreadCacheSlot.State = EThreadCacheState::Destroyed;
 		}
@@ -215,7 +216,9 @@ namespace
 	}
 }
 
-void* FMemory::Malloc(size_t Count, uint32 Alignment)
+constinit thread_local __attribute__((tls_model("initial-exec"))) FMemoryArenaCursor* MemoryPrivate::GThreadArenaCursors = nullptr;
+
+void* FMemory::MallocOutOfLine(size_t Count, uint32 Alignment)
 {
 	OSTRELLE_CHECK((Alignment & (Alignment - 1)) == 0);
 #if OSTRELLE_MEMORY_USES_POOL
@@ -334,6 +337,7 @@ FMemoryArenaScope::FMemoryArenaScope()
 	if (Slot.ArenaDepth++ == 0 && GetThreadCache() != nullptr)
 	{
 		Slot.State = EThreadCacheState::Arena;
+		MemoryPrivate::GThreadArenaCursors = Slot.Cache.ArenaCursors;
 	}
 #endif
 }
@@ -345,6 +349,7 @@ FMemoryArenaScope::~FMemoryArenaScope()
 	if (--Slot.ArenaDepth == 0 && Slot.State == EThreadCacheState::Arena)
 	{
 		Slot.State = EThreadCacheState::Active;
+		MemoryPrivate::GThreadArenaCursors = nullptr;
 		// What the scope freed again lowers its pages' counts now; the pages it cut from stay the thread's,
 		// so that the next scope goes on filling them.
 		GetProcessPool().FlushArenaReleases(Slot.Cache);

@@ -53,13 +53,15 @@
 #include <mutex>
 
 #include "CoreTypes.h"
+#include "Memory/Memory.h"
+#include "Memory/MemorySizeClasses.h"
 
 // A thread's free lists, one per size class. Plain data: a zeroed cache is an empty one, so it can live
 // in thread-local storage without a constructor. Give it back with FSmallBlockPool::FlushCache before it
 // goes away, or its blocks stay unused.
 struct FSmallBlockCache
 {
-	static constexpr uint32 ClassCount = 18;
+	static constexpr uint32 ClassCount = MemoryPrivate::ClassCount;
 
 	// Count is a lower bound of the list's length, at most one batch below it: blocks that a refill
 	// brings are not counted, so that a refill need not walk its chain. It never goes below zero.
@@ -72,13 +74,9 @@ struct FSmallBlockCache
 
 	// The arena page a class cuts from: its next block, and the end of its last one. Both null until the
 	// class first cuts.
-	struct FArenaCursor
-	{
-		char* Next = nullptr;
-		char* End = nullptr;
-	};
+	using FArenaCursor = FMemoryArenaCursor;
 	// The classes up to 128 bytes (MemoryPrivate::MaxArenaClassSize) have arena pages of their own.
-	static constexpr uint32 ArenaClassCount = 10;
+	static constexpr uint32 ArenaClassCount = MemoryPrivate::ArenaClassCount;
 	FArenaCursor ArenaCursors[ArenaClassCount];
 	// The span page larger arena blocks are cut from (Next: its next header), and how many were.
 	FArenaCursor ArenaSpanCursor;
@@ -101,46 +99,6 @@ namespace MemoryPrivate
 	// A batch is about this many bytes of blocks: small classes move many blocks per trip to the pool,
 	// large ones few, so that a cache holds a bounded amount of memory per class.
 	inline constexpr size_t BatchBytes = size_t(8) << 10;
-
-	// Blocks lie at multiples of their class size from a page start, so a class whose size is not a
-	// multiple of 16 (24 and 40) has blocks aligned to 8 only, and serves only requests that ask for no
-	// more. Those two fit small values of three and five words, and short strings, without rounding them
-	// up to the next multiple of 16.
-	inline constexpr size_t ClassSizes[FSmallBlockCache::ClassCount] = {
-		16, 24, 32, 40, 48, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 448, 512};
-	inline constexpr size_t LargestClassSize = ClassSizes[FSmallBlockCache::ClassCount - 1];
-	inline constexpr size_t Granule = 8;
-
-	// Classes[Row * ClassRowLength + N]: the smallest class holding N granules of 8 bytes; row 0 for
-	// requests of an alignment of 8 or less, among all classes, row 1 for requests of 16, among the
-	// classes aligned to 16. A row is 128 entries, so that the alignment's bit of 16, shifted, is where
-	// the row starts.
-	inline constexpr size_t ClassRowLength = 128;
-	static_assert(LargestClassSize / Granule < ClassRowLength);
-	struct FClassTable
-	{
-		uint8 Classes[2 * ClassRowLength] = {};
-	};
-
-	constexpr FClassTable MakeClassTable()
-	{
-		FClassTable Table;
-		for (size_t Row = 0; Row < 2; ++Row)
-		{
-			const bool bSixteenAligned = Row == 1;
-			uint32 ClassIndex = 0;
-			for (size_t Granules = 0; Granules <= LargestClassSize / Granule; ++Granules)
-			{
-				while (ClassSizes[ClassIndex] < Granules * Granule || (bSixteenAligned && ClassSizes[ClassIndex] % 16 != 0))
-				{
-					++ClassIndex;
-				}
-				Table.Classes[Row * ClassRowLength + Granules] = uint8(ClassIndex);
-			}
-		}
-		return Table;
-	}
-	inline constexpr FClassTable ClassTable = MakeClassTable();
 
 	// A cache gives a batch back to the pool once its list of a class holds this many blocks.
 	struct FReleaseCounts
@@ -166,7 +124,7 @@ public:
 	static constexpr size_t MaxBlockSize = 512;
 	// The largest block with arena pages of its class, and the largest block of a span page: an
 	// object's field storage, a long text.
-	static constexpr size_t MaxArenaClassSize = 128;
+	static constexpr size_t MaxArenaClassSize = MemoryPrivate::MaxArenaClassSize;
 	static constexpr size_t MaxArenaSpanSize = size_t(8) << 10;
 	static constexpr size_t BlockAlignment = 16;
 	static constexpr size_t PageSize = size_t(64) << 10;
@@ -190,11 +148,7 @@ public:
 
 	// Class of a request of Count bytes aligned to Alignment, Count <= MaxBlockSize, Alignment <= 16 (0
 	// takes the smallest class).
-	static uint32 GetClassIndex(size_t Count, uint32 Alignment = BlockAlignment)
-	{
-		const size_t RowStart = (Alignment & BlockAlignment) != 0 ? MemoryPrivate::ClassRowLength : 0;
-		return MemoryPrivate::ClassTable.Classes[RowStart + (Count + MemoryPrivate::Granule - 1) / MemoryPrivate::Granule];
-	}
+	static uint32 GetClassIndex(size_t Count, uint32 Alignment = BlockAlignment) { return MemoryPrivate::GetClassIndex(Count, Alignment); }
 	static size_t GetClassSize(uint32 ClassIndex) { return MemoryPrivate::ClassSizes[ClassIndex]; }
 
 	// True when Pointer lies in this pool's region (any block it handed out does).
@@ -348,7 +302,6 @@ private:
 	// Set in a page's class byte while the page is an arena page.
 	static constexpr uint32 ArenaPageFlag = 0x80;
 	static_assert(FSmallBlockCache::ClassCount <= ArenaPageFlag);
-	static_assert(MemoryPrivate::ClassSizes[FSmallBlockCache::ArenaClassCount - 1] == MaxArenaClassSize);
 	// Added to an arena page's live count while a thread cuts from it, so that the count cannot reach
 	// zero before the page is let go of; far above any page's number of blocks.
 	static constexpr uint32 ArenaCutBias = uint32(1) << 31;

@@ -8,9 +8,11 @@
 // FMemoryArenaScope makes a thread's pool blocks come from arena pages for a while (see below).
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 
 #include "CoreTypes.h"
+#include "Memory/MemorySizeClasses.h"
 
 // Memory held by FMemory's pool, which the C library's statistics (mallinfo2) do not count, and the large
 // blocks FMemory keeps freed, which they count as in use.
@@ -29,6 +31,22 @@ struct FMemoryPoolStats
 	size_t KeptLargeBlockBytes = 0;
 };
 
+// Where a thread cuts its next arena block of one pool class: the block's start, and the end of the
+// page's last block. Both null while the class has no page to cut from.
+struct FMemoryArenaCursor
+{
+	char* Next = nullptr;
+	char* End = nullptr;
+};
+
+namespace MemoryPrivate
+{
+	// The calling thread's arena cursors, one per class of arena pages, while an arena scope is open on
+	// it; null otherwise (always, where the pool is not in use). Every library reaches it at a fixed
+	// offset from the thread pointer, so that Malloc's common case in an arena scope is inline.
+	extern OSTRELLE_CORE_EXPORT constinit thread_local __attribute__((tls_model("initial-exec"))) FMemoryArenaCursor* GThreadArenaCursors;
+}
+
 struct OSTRELLE_CORE_EXPORT FMemory
 {
 	static constexpr uint32 DefaultAlignment = 16;
@@ -37,7 +55,27 @@ struct OSTRELLE_CORE_EXPORT FMemory
 	// block of 17 to 24 or 33 to 40 bytes asked for with an alignment of 8 or less is aligned to 8: the
 	// pool packs those sizes closer than a multiple of 16 would.
 	// A Count of 0 allocates 1 byte, so every call returns a distinct pointer.
-	static void* Malloc(size_t Count, uint32 Alignment = DefaultAlignment);
+	static void* Malloc(size_t Count, uint32 Alignment = DefaultAlignment)
+	{
+		// Inside an arena scope, a small block is the next one of its class's page: inline, since
+		// parsing makes hundreds of thousands of them, most from other libraries than this one.
+		if (Count <= MemoryPrivate::MaxArenaClassSize && Alignment <= DefaultAlignment && (Alignment & (Alignment - 1)) == 0)
+		{
+			if (FMemoryArenaCursor* const Cursors = MemoryPrivate::GThreadArenaCursors)
+			{
+				const uint32 ClassIndex = MemoryPrivate::GetClassIndex(Count, Alignment);
+				FMemoryArenaCursor& Cursor = Cursors[ClassIndex];
+				const uintptr_t Block = reinterpret_cast<uintptr_t>(Cursor.Next);
+				const uintptr_t Next = Block + MemoryPrivate::ClassSizes[ClassIndex];
+				if (Next <= reinterpret_cast<uintptr_t>(Cursor.End))
+				{
+					Cursor.Next = reinterpret_cast<char*>(Next);
+					return reinterpret_cast<void*>(Block);
+				}
+			}
+		}
+		return MallocOutOfLine(Count, Alignment);
+	}
 
 	// Resizes a block from Malloc, keeping its first min(old, Count) bytes. A null Original allocates;
 	// a Count of 0 frees Original and returns null.
@@ -69,6 +107,10 @@ struct OSTRELLE_CORE_EXPORT FMemory
 	static void* Memmove(void* Destination, const void* Source, size_t Count) { return std::memmove(Destination, Source, Count); }
 	static void* Memset(void* Destination, uint8 Value, size_t Count) { return std::memset(Destination, Value, Count); }
 	static void* Memzero(void* Destination, size_t Count) { return std::memset(Destination, 0, Count); }
+
+private:
+	// Malloc's every other case.
+	static void* MallocOutOfLine(size_t Count, uint32 Alignment);
 };
 
 // While alive, makes the calling thread's blocks of up to 8 KiB with an alignment of at most 16 come from
