@@ -306,3 +306,38 @@ TEST(MemoryArenaScope, EverySmallSizeCutsOnAcrossPagesAndAfterTrim)
 		FMemory::Free(Block);
 	}
 }
+
+// Frees that alternate between the pages of one class, each moving the thread's pending count to
+// another page, still take every block off its page: all the pages come back.
+TEST(MemoryArenaScope, FreesAlternatingBetweenPagesLetEveryPageGo)
+{
+#if !OSTRELLE_TEST_USES_POOL
+	GTEST_SKIP() << "sanitizer builds do not use the pool";
+#endif
+	constexpr size_t BlockSize = 112;
+	constexpr size_t BlocksPerPage = PageSize / BlockSize;
+	constexpr size_t PageCount = 4;
+	std::vector<void*> Blocks(BlocksPerPage * PageCount);
+	FMemory::Trim();
+	{
+		const FMemoryArenaScope Scope;
+		for (size_t Index = 0; Index < Blocks.size(); ++Index)
+		{
+			Blocks[Index] = FMemory::Malloc(BlockSize);
+			FillPattern(Blocks[Index], BlockSize, Index);
+		}
+	}
+	FMemory::Trim();
+	const size_t Before = ReturnedOrWaitingBytes();
+	for (size_t Step = 0; Step < BlocksPerPage; ++Step)
+	{
+		for (size_t Page = 0; Page < PageCount; ++Page)
+		{
+			const size_t Index = Page * BlocksPerPage + Step;
+			ASSERT_TRUE(HasPattern(Blocks[Index], BlockSize, Index)) << Index;
+			FMemory::Free(Blocks[Index]);
+		}
+	}
+	FMemory::Trim();
+	EXPECT_GE(ReturnedOrWaitingBytes(), Before + PageCount * PageSize);
+}

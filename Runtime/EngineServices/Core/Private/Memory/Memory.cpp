@@ -99,6 +99,7 @@ namespace
 		static FSmallBlockPool* const Pool = []
 		{
 			FSmallBlockPool* Created = new (Storage) FSmallBlockPool();
+			MemoryPrivate::GPoolRegion = Created->GetRegion();
 			pthread_atfork(&LockPoolForFork, &UnlockPoolAfterFork, &UnlockPoolAfterFork);
 			GProcessPool.store(Created, std::memory_order_release);
 			return Created;
@@ -139,6 +140,7 @@ namespace
 		~FThreadCacheReturn()
 		{
 			MemoryPrivate::GThreadArenaCursors = nullptr;
+			MemoryPrivate::GThreadArenaReleases = nullptr;
 			GetProcessPool().FlushCache(GThreadCacheSlot.Cache);
 			GThreadCacheSlot.State = EThreadCacheState::Destroyed;
 		}
@@ -159,6 +161,9 @@ namespace
 		// The first touch constructs the returner, which registers its destructor for this thread's exit.
 		GThreadCacheReturn.bArmed = true;
 		Slot.State = EThreadCacheState::Active;
+		// The pool's region is known before FreeBlock's inline path looks at it.
+		GetProcessPool();
+		MemoryPrivate::GThreadArenaReleases = Slot.Cache.ArenaReleases;
 		return &Slot.Cache;
 	}
 #endif
@@ -217,6 +222,8 @@ namespace
 }
 
 constinit thread_local __attribute__((tls_model("initial-exec"))) FMemoryArenaCursor* MemoryPrivate::GThreadArenaCursors = nullptr;
+constinit thread_local __attribute__((tls_model("initial-exec"))) FMemoryArenaRelease* MemoryPrivate::GThreadArenaReleases = nullptr;
+constinit MemoryPrivate::FPoolRegion MemoryPrivate::GPoolRegion;
 
 void* FMemory::MallocOutOfLine(size_t Count, uint32 Alignment)
 {
@@ -289,7 +296,7 @@ void* FMemory::Realloc(void* Original, size_t Count, uint32 Alignment)
 	return MoveBlock(Original, malloc_usable_size(Original), Count, Alignment);
 }
 
-void FMemory::FreeBlock(void* Original)
+void FMemory::FreeBlockOutOfLine(void* Original)
 {
 #if OSTRELLE_MEMORY_USES_POOL
 	// As in Malloc, the common case needs no stack frame: a pool block into this thread's cache.

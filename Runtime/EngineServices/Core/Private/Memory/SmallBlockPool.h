@@ -84,11 +84,7 @@ struct FSmallBlockCache
 
 	// Frees of arena blocks of a class (the last entry: of spans) not yet taken off their page's count:
 	// Count blocks of page Page.
-	struct FArenaRelease
-	{
-		uint32 Page = 0;
-		uint32 Count = 0;
-	};
+	using FArenaRelease = FMemoryArenaRelease;
 	FArenaRelease ArenaReleases[ArenaClassCount + 1];
 };
 
@@ -127,7 +123,7 @@ public:
 	static constexpr size_t MaxArenaClassSize = MemoryPrivate::MaxArenaClassSize;
 	static constexpr size_t MaxArenaSpanSize = size_t(8) << 10;
 	static constexpr size_t BlockAlignment = 16;
-	static constexpr size_t PageSize = size_t(64) << 10;
+	static constexpr size_t PageSize = MemoryPrivate::PageSize;
 	static constexpr size_t DefaultReserveBytes = size_t(64) << 30;
 	static constexpr size_t MinReserveBytes = size_t(1) << 30;
 	// How long a wholly free page waits for reuse before it goes back to the system: long enough that a
@@ -150,6 +146,9 @@ public:
 	// takes the smallest class).
 	static uint32 GetClassIndex(size_t Count, uint32 Alignment = BlockAlignment) { return MemoryPrivate::GetClassIndex(Count, Alignment); }
 	static size_t GetClassSize(uint32 ClassIndex) { return MemoryPrivate::ClassSizes[ClassIndex]; }
+
+	// Where the region lies and its pages' class bytes.
+	MemoryPrivate::FPoolRegion GetRegion() const { return {RegionBase, ReservedBytes, PageClasses}; }
 
 	// True when Pointer lies in this pool's region (any block it handed out does).
 	bool Owns(const void* Pointer) const
@@ -299,9 +298,7 @@ public:
 	void UnlockAll();
 
 private:
-	// Set in a page's class byte while the page is an arena page.
-	static constexpr uint32 ArenaPageFlag = 0x80;
-	static_assert(FSmallBlockCache::ClassCount <= ArenaPageFlag);
+	static constexpr uint32 ArenaPageFlag = MemoryPrivate::ArenaPageFlag;
 	// Added to an arena page's live count while a thread cuts from it, so that the count cannot reach
 	// zero before the page is let go of; far above any page's number of blocks.
 	static constexpr uint32 ArenaCutBias = uint32(1) << 31;

@@ -39,8 +39,30 @@ struct FMemoryArenaCursor
 	char* End = nullptr;
 };
 
+// Frees of a thread's arena blocks of one class (or of spans) not yet taken off their page's count:
+// Count blocks of page Page.
+struct FMemoryArenaRelease
+{
+	uint32 Page = 0;
+	uint32 Count = 0;
+};
+
 namespace MemoryPrivate
 {
+	// Where the process pool lies, and the class byte of each of its pages; set once, when the pool is
+	// made, before any thread has a cache.
+	struct FPoolRegion
+	{
+		const char* Base = nullptr;
+		size_t Bytes = 0;
+		const uint8* PageClasses = nullptr;
+	};
+	extern OSTRELLE_CORE_EXPORT constinit FPoolRegion GPoolRegion;
+
+	// The calling thread's pending arena frees, one per class of arena pages and one for spans, while the
+	// thread has a cache; null otherwise (always, where the pool is not in use).
+	extern OSTRELLE_CORE_EXPORT constinit thread_local __attribute__((tls_model("initial-exec"))) FMemoryArenaRelease* GThreadArenaReleases;
+
 	// The calling thread's arena cursors, one per class of arena pages, while an arena scope is open on
 	// it; null otherwise (always, where the pool is not in use). Every library reaches it at a fixed
 	// offset from the thread pointer, so that Malloc's common case in an arena scope is inline.
@@ -92,7 +114,31 @@ struct OSTRELLE_CORE_EXPORT FMemory
 	}
 
 	// Free for a block that is not null.
-	static void FreeBlock(void* Original);
+	static void FreeBlock(void* Original)
+	{
+		// An arena block freed on a thread with a cache, on the page of the thread's last free of its
+		// class, only adds to that count: inline, as the release of a parsed document frees every block.
+		if (FMemoryArenaRelease* const Releases = MemoryPrivate::GThreadArenaReleases)
+		{
+			const MemoryPrivate::FPoolRegion& Region = MemoryPrivate::GPoolRegion;
+			const size_t Offset = static_cast<size_t>(static_cast<const char*>(Original) - Region.Base);
+			if (Offset < Region.Bytes)
+			{
+				const uint32 Page = uint32(Offset / MemoryPrivate::PageSize);
+				const uint32 PageClass = Region.PageClasses[Page];
+				if ((PageClass & MemoryPrivate::ArenaPageFlag) != 0)
+				{
+					FMemoryArenaRelease& Release = Releases[PageClass & ~MemoryPrivate::ArenaPageFlag];
+					if (Release.Page == Page)
+					{
+						++Release.Count;
+						return;
+					}
+				}
+			}
+		}
+		FreeBlockOutOfLine(Original);
+	}
 
 	// The pool's current size (zero when the pool is not in use).
 	static FMemoryPoolStats GetPoolStats();
@@ -109,8 +155,9 @@ struct OSTRELLE_CORE_EXPORT FMemory
 	static void* Memzero(void* Destination, size_t Count) { return std::memset(Destination, 0, Count); }
 
 private:
-	// Malloc's every other case.
+	// Malloc's and FreeBlock's every other case.
 	static void* MallocOutOfLine(size_t Count, uint32 Alignment);
+	static void FreeBlockOutOfLine(void* Original);
 };
 
 // While alive, makes the calling thread's blocks of up to 8 KiB with an alignment of at most 16 come from

@@ -22,6 +22,10 @@ namespace MemoryPrivate
 	inline constexpr size_t MaxArenaClassSize = 128;
 	inline constexpr uint32 ArenaClassCount = 10;
 	static_assert(ClassSizes[ArenaClassCount - 1] == MaxArenaClassSize);
+	inline constexpr size_t PageSize = size_t(64) << 10;
+	// Set in a page's class byte while the page is an arena page.
+	inline constexpr uint32 ArenaPageFlag = 0x80;
+	static_assert(ClassCount <= ArenaPageFlag);
 
 	// Classes[Row * ClassRowLength + N]: the smallest class holding N granules of 8 bytes; row 0 for
 	// requests of an alignment of 8 or less, among all classes, row 1 for requests of 16, among the
