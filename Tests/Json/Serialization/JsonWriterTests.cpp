@@ -349,6 +349,29 @@ TEST(JsonWriter, NumbersUseSeventeenSignificantDigits)
 	}
 }
 
+// Integers below 10^15 take a path of their own: at every digit count, on both sides of each power of
+// ten and of that limit, and next to values that are not integers, they match the general conversion.
+TEST(JsonWriter, IntegersOfEveryLengthMatchTheGeneralConversion)
+{
+	std::vector<double> Values = {0.5, -0.5, 1e15 - 0.5, 1e15 + 2, 4503599627370495.5, -1e15, -1e15 + 1};
+	double Power = 1;
+	for (int32 Digits = 0; Digits <= 16; ++Digits, Power *= 10)
+	{
+		for (const double Offset : {-1.0, 0.0, 1.0, 0.25})
+		{
+			Values.push_back(Power + Offset);
+			Values.push_back(-(Power + Offset));
+			Values.push_back(Power * 9 + Offset);
+		}
+	}
+	for (const double Value : Values)
+	{
+		char Number[32];
+		std::snprintf(Number, sizeof(Number), "%.17g", Value);
+		EXPECT_EQ(CondensedNumber(Value), Number) << Number;
+	}
+}
+
 // JSON has no NaN or infinity: each is written as null, laid out as a number would be, with one Warning.
 TEST(JsonWriter, NonFiniteNumbersAreWrittenAsNull)
 {

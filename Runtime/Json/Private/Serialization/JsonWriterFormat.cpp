@@ -44,32 +44,45 @@ int32 FJsonWriterFormat::FormatEscape(uint32 Character, char16_t* OutText)
 	return 6;
 }
 
+namespace
+{
+	// Every number but a small integer: out of line, so that the integers' path saves no registers.
+	[[gnu::noinline]] int32 FormatOtherNumber(double Value, char16_t* OutText)
+	{
+		if (std::isfinite(Value) && Value != 0.0)
+		{
+			const int32 Length = JsonNumberText::FormatSeventeenDigits(Value, OutText);
+			if (Length > 0)
+			{
+				return Length;
+			}
+		}
+		// Zeros, NaNs, infinities and the rare values whose rounding the fast conversion cannot call.
+		char Text[FJsonWriterFormat::MaxNumberLength];
+		const int32 Length = int32(std::to_chars(Text, Text + FJsonWriterFormat::MaxNumberLength, Value, std::chars_format::general, 17).ptr - Text);
+		for (int32 Index = 0; Index < Length; ++Index)
+		{
+			OutText[Index] = char16_t(Text[Index]);
+		}
+		return Length;
+	}
+}
+
 int32 FJsonWriterFormat::FormatNumber(double Value, char16_t* OutText)
 {
 	static_assert(JsonNumberText::MaxLength <= MaxNumberLength);
 	// An integer below 10^15 in magnitude has at most 15 digits, so "%.17g" prints exactly its digits.
 	// Negative zero is left to the general conversion, which keeps its sign.
 	constexpr double IntegerLimit = 1e15;
-	if (Value > -IntegerLimit && Value < IntegerLimit && double(int64(Value)) == Value && !(Value == 0.0 && std::signbit(Value)))
+	if (std::fabs(Value) < IntegerLimit)
 	{
-		return JsonNumberText::FormatInteger(int64(Value), OutText);
-	}
-	if (std::isfinite(Value) && Value != 0.0)
-	{
-		const int32 Length = JsonNumberText::FormatSeventeenDigits(Value, OutText);
-		if (Length > 0)
+		const int64 Integer = int64(Value);
+		if (double(Integer) == Value && (Integer != 0 || !std::signbit(Value)))
 		{
-			return Length;
+			return JsonNumberText::FormatInteger(Integer, OutText);
 		}
 	}
-	// Zeros, NaNs, infinities and the rare values whose rounding the fast conversion cannot call.
-	char Text[MaxNumberLength];
-	const int32 Length = int32(std::to_chars(Text, Text + MaxNumberLength, Value, std::chars_format::general, 17).ptr - Text);
-	for (int32 Index = 0; Index < Length; ++Index)
-	{
-		OutText[Index] = char16_t(Text[Index]);
-	}
-	return Length;
+	return FormatOtherNumber(Value, OutText);
 }
 
 void FJsonWriterFormat::ReportNonFiniteNumber(double Value)
