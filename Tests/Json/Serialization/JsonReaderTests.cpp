@@ -499,3 +499,49 @@ TEST(JsonReader, NamesTextsAndNumbersOfEveryLength)
 		EXPECT_EQ(JsonTest::ReadEvents(Input.c_str()), Events) << Length;
 	}
 }
+
+namespace
+{
+	// The member name a reader of ReaderType holds once reading Text has stopped, at an error or the end.
+	template<class ReaderType>
+	std::string MemberNameWhereReadingStops(const char* Utf8Text)
+	{
+		ReaderType Reader(FString::FromUtf8(Utf8Text));
+		EJsonReadEvent Event = EJsonReadEvent::ReadError;
+		while (Reader.Advance(Event) && Event != EJsonReadEvent::ReadError)
+		{
+		}
+		return Reader.GetMemberName().ToUtf8();
+	}
+}
+
+// A name after a comma is read straight as the member name when its quote mark comes first (after any
+// white space), else as any token; either way the events, the errors and the name the reader holds
+// where reading stops are those of reading it as any token.
+TEST(JsonReader, NamesAfterACommaReadEitherWay)
+{
+	ExpectEvents({
+		{"one space", R"({"a":1, "b":2})", "{ a=1 b=2 }"},
+		{"white space and line feeds", "{\"a\":1,\n\t  \"b\":2}", "{ a=1 b=2 }"},
+		{"escape in the name", R"({"a":1,"b\"c":2})", "{ a=1 b\"c=2 }"},
+		{"empty name", R"({"a":1,"":2})", "{ a=1 2 }"},
+		{"number as the name", R"({"a":1,2:3})", "{ a=1 !String token expected, but not found. Line: 1 Ch: 8"},
+		{"name cut off", R"({"a":1,"bc)", "{ a=1 !String Token Abruptly Ended. Line: 1 Ch: 10"},
+		{"bad escape in the name", R"({"a":1,"b\x":2})", "{ a=1 !Bad Json escaped char. Line: 1 Ch: 11"},
+		{"name without a colon", R"({"a":1,"b"})", "{ a=1 !Colon token expected, but not found. Line: 1 Ch: 11"},
+		{"name without a value", R"({"a":1,"b":)", "{ a=1 !Invalid Json Token. Line: 1 Ch: 11"},
+	});
+	for (const auto& [Text, Name] : std::initializer_list<std::pair<const char*, const char*>>{
+			 {R"({"a":1,2:3})", ""},
+			 {R"({"a":1,"bc)", ""},
+			 {R"({"a":1,"b"})", "b"},
+			 {R"({"a":1,"b":)", "b"},
+			 {R"({"a":1,"b":})", "b"},
+			 {R"({"a":"x" , "b":])", "b"},
+			 {R"({"a":1})", ""},
+		 })
+	{
+		EXPECT_EQ(MemberNameWhereReadingStops<FJsonStringReader>(Text), Name) << Text;
+		EXPECT_EQ(MemberNameWhereReadingStops<JsonTest::FWideTextReader>(Text), Name) << Text;
+	}
+}

@@ -843,8 +843,12 @@ bool TJsonReader<char16_t>::ReadObjectStep()
 		SetError(u"String token expected, but not found.");
 		return false;
 	}
-	// The name's text is not needed as token text any more: the next token replaces it.
-	MemberName = std::move(TokenText);
+	if (PreviousToken == EJsonToken::OpenCurly)
+	{
+		// The first name was read as any token after "{", into the token text, which the next token
+		// replaces.
+		MemberName = std::move(TokenText);
+	}
 
 	CurrentToken = EJsonToken::None;
 	if (!ReadTokenExpecting<UnitType>(u':', EJsonToken::Colon))
@@ -903,7 +907,7 @@ bool TJsonReader<char16_t>::ReadToken()
 	case ETokenStart::Number:
 		return ReadNumber<UnitType>();
 	case ETokenStart::String:
-		return ReadString<UnitType>();
+		return ReadString<UnitType>(TokenText);
 	case ETokenStart::Comma:
 		CurrentToken = EJsonToken::Comma;
 		return true;
@@ -931,7 +935,8 @@ bool TJsonReader<char16_t>::ReadToken()
 	return false;
 }
 
-// A member name is a string token; it is read as such at once when its quote mark comes first.
+// A member name after a comma is a string token; it is read as such into the member name at once when
+// its quote mark comes first.
 template<class UnitType>
 bool TJsonReader<char16_t>::ReadNameToken()
 {
@@ -940,10 +945,18 @@ bool TJsonReader<char16_t>::ReadNameToken()
 	// The NUL after the text is no quote mark, so the end takes the general way.
 	if (*At.Cursor != u'"')
 	{
-		return ReadToken<UnitType>();
+		if (!ReadToken<UnitType>())
+		{
+			return false;
+		}
+		if (CurrentToken == EJsonToken::String)
+		{
+			MemberName = std::move(TokenText);
+		}
+		return true;
 	}
 	++At.Cursor;
-	return ReadString<UnitType>();
+	return ReadString<UnitType>(MemberName);
 }
 
 void TJsonReader<char16_t>::Open(EJson Kind)
@@ -1098,9 +1111,9 @@ bool TJsonReader<char16_t>::ReadNumberByStates()
 	return true;
 }
 
-// A string without escapes becomes the token text in one copy; one with escapes is decoded first.
+// A string without escapes becomes Text in one copy; one with escapes is decoded first.
 template<class UnitType>
-bool TJsonReader<char16_t>::ReadString()
+bool TJsonReader<char16_t>::ReadString(FString& OutText)
 {
 	auto& At = Source<UnitType>();
 	const UnitType* Text = At.Cursor;
@@ -1110,11 +1123,10 @@ bool TJsonReader<char16_t>::ReadString()
 		SetError(u"String Token Abruptly Ended.");
 		return false;
 	}
-	// The token text was handed on or moved into the member name, so it usually has no buffer left and
-	// the text gets one of its own size.
+	// The text is replaced by one of exactly its size: the one it had was usually handed on already.
 	if (*At.Cursor++ == u'"')
 	{
-		TokenText = TextOfUnits(Text, int32(At.Cursor - 1 - Text));
+		OutText = TextOfUnits(Text, int32(At.Cursor - 1 - Text));
 	}
 	else
 	{
@@ -1124,9 +1136,9 @@ bool TJsonReader<char16_t>::ReadString()
 		{
 			return false;
 		}
-		TokenText = TextOfUnits(DecodeBuffer.GetData(), DecodeBuffer.Num());
+		OutText = TextOfUnits(DecodeBuffer.GetData(), DecodeBuffer.Num());
 	}
-	StringConv::InlineCombineSurrogates(TokenText);
+	StringConv::InlineCombineSurrogates(OutText);
 	CurrentToken = EJsonToken::String;
 	return true;
 }

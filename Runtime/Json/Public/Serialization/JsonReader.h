@@ -193,7 +193,7 @@ private:
 	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadWord();
 	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadNumber();
 	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadNumberByStates();
-	template<class UnitType> [[gnu::always_inline]] inline OSTRELLE_JSON_INTERNAL bool ReadString();
+	template<class UnitType> [[gnu::always_inline]] inline OSTRELLE_JSON_INTERNAL bool ReadString(FString& OutText);
 	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadEscapedString();
 	template<class UnitType> [[gnu::always_inline]] inline OSTRELLE_JSON_INTERNAL const UnitType* FindQuoteOrBackslash(const UnitType* From) const;
 	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadEscape();
