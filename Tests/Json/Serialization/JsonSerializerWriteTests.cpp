@@ -295,6 +295,103 @@ TEST(JsonSerializerWrite, EmptyContainersAreOpenedAndClosedInOneStep)
 	EXPECT_EQ(Text.ToUtf8(), R"([[],{},[],[[],{"a":[],"b":{},"c":1},[]]])");
 }
 
+namespace
+{
+	// A writer that quotes through its own WriteQuoted, as a derived writer may.
+	template<class PrintPolicy>
+	class TOwnQuotingWriter : public TJsonWriter<char16_t, PrintPolicy>
+	{
+	public:
+		TOwnQuotingWriter()
+			: TJsonWriter<char16_t, PrintPolicy>(&Buffer, 0)
+		{
+		}
+
+		void WriteQuoted(const char16_t* Text, int32 Length) override
+		{
+			TJsonWriter<char16_t, PrintPolicy>::WriteQuoted(Text, Length);
+		}
+
+		std::string Text() const
+		{
+			FString Written;
+			Buffer.VisitBlocks([&Written](const char16_t* Characters, int32 Count) { Written.Append(Characters, Count); });
+			return Written.ToUtf8();
+		}
+
+	private:
+		TJsonWriterBuffer<char16_t> Buffer;
+	};
+
+	// Writes Value by the writer's own calls, one per token, as a reference for the serializer's text.
+	template<class WriterType>
+	void WriteByHand(WriterType& Writer, const FJsonValue& Value, const FString* Name)
+	{
+		if (Value.Type == EJson::Array)
+		{
+			Name != nullptr ? Writer.BeginArray(*Name) : Writer.BeginArray();
+			for (const TSharedPtr<FJsonValue>& Element : Value.AsArray())
+			{
+				WriteByHand(Writer, *Element, nullptr);
+			}
+			Writer.EndArray();
+		}
+		else if (Value.Type == EJson::Object)
+		{
+			Name != nullptr ? Writer.BeginObject(*Name) : Writer.BeginObject();
+			for (const auto& Field : Value.AsObject()->Values)
+			{
+				WriteByHand(Writer, *Field.Value, &Field.Key);
+			}
+			Writer.EndObject();
+		}
+		else if (Value.Type == EJson::String)
+		{
+			Name != nullptr ? Writer.PutString(*Name, Value.AsString()) : Writer.PutString(Value.AsString());
+		}
+		else
+		{
+			Name != nullptr ? Writer.PutNumber(*Name, Value.AsNumber()) : Writer.PutNumber(Value.AsNumber());
+		}
+	}
+
+	template<class PrintPolicy>
+	void ExpectAsWrittenByHand(const TSharedRef<FJsonObject>& Document, int32 Depth)
+	{
+		const FJsonValueObject Root{TSharedPtr<FJsonObject>(Document)};
+		FString Expected;
+		TSharedRef<TJsonStringWriter<PrintPolicy>> ByHand = TJsonStringWriter<PrintPolicy>::Open(&Expected);
+		WriteByHand(*ByHand, Root, nullptr);
+		EXPECT_TRUE(ByHand->Close());
+		FString Written;
+		TSharedRef<TJsonStringWriter<PrintPolicy>> Writer = TJsonStringWriter<PrintPolicy>::Open(&Written);
+		EXPECT_TRUE(FJsonSerializer::WriteObject(Document, *Writer, true));
+		EXPECT_EQ(Written, Expected) << "depth " << Depth;
+		TOwnQuotingWriter<PrintPolicy> OwnQuoting;
+		EXPECT_TRUE(FJsonSerializer::WriteObject(Document, OwnQuoting, true));
+		EXPECT_EQ(OwnQuoting.Text(), Expected.ToUtf8()) << "depth " << Depth;
+	}
+}
+
+// Empty arrays after every kind of token, named and not, at every depth up to past the deepest
+// indentation laid out in place, and through a writer with its own quoting: the text the writer's own
+// calls give.
+TEST(JsonSerializerWrite, EmptyArraysAreWrittenAsByTheWritersOwnCalls)
+{
+	for (int32 Depth = 0; Depth <= 40; ++Depth)
+	{
+		TSharedRef<FJsonObject> Document = MakeObject({{u"a", Array({})},
+			{u"b", Array({Array({}), Number(1), Array({}), String(FString(u"s")), Array({}), Object({}), Array({}), Array({Array({})})})},
+			{u"c", Object({{u"d", Array({})}})}, {u"e", String(FString(u"t"))}, {u"f", Array({})}});
+		for (int32 Level = 0; Level < Depth; ++Level)
+		{
+			Document = MakeObject({{u"n", Array({Object({{u"m", MakeShared<FJsonValueObject>(TSharedPtr<FJsonObject>(Document))}})})}});
+		}
+		ExpectAsWrittenByHand<TPrettyJsonPrintPolicy<char16_t>>(Document, Depth);
+		ExpectAsWrittenByHand<TCondensedJsonPrintPolicy<char16_t>>(Document, Depth);
+	}
+}
+
 // The write stops at the first value it cannot express: what came before stays, the document is left
 // open, and the error is logged once.
 TEST(JsonSerializerWrite, DocumentsWithoutExpressibleValuesFail)

@@ -172,12 +172,12 @@ bool FJsonSerializer::WriteElements(const TSharedRef<FElement>& Start, TJsonWrit
 		case EJson::Array:
 		{
 			const TArray<TSharedPtr<FJsonValue>>& Elements = GetValueElements(*Value);
-			Name != nullptr ? Writer.BeginArray(*Name) : Writer.BeginArray();
 			if (Elements.IsEmpty())
 			{
-				Writer.EndArray();
+				Writer.WriteEmptyArray(Name);
 				return EWriteStep::Written;
 			}
+			Name != nullptr ? Writer.BeginArray(*Name) : Writer.BeginArray();
 			Opened = FOpenContainer{Elements.GetData(), Elements.GetData() + Elements.Num(), nullptr, 0};
 			return EWriteStep::Opened;
 		}

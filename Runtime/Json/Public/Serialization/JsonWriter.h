@@ -898,6 +898,17 @@ private:
 		int32 Length;
 	};
 
+	static constexpr FLiteral MakeLiteral(const char16_t* Text)
+	{
+		FLiteral Literal{};
+		while (Text[Literal.Length] != 0)
+		{
+			Literal.Characters[Literal.Length] = CharType(Text[Literal.Length]);
+			++Literal.Length;
+		}
+		return Literal;
+	}
+
 	static constexpr FLiteral LiteralOf(EJsonToken Token)
 	{
 		const char16_t* Text = u"]";
@@ -924,13 +935,7 @@ private:
 		default:
 			break;
 		}
-		FLiteral Literal{};
-		while (Text[Literal.Length] != 0)
-		{
-			Literal.Characters[Literal.Length] = CharType(Text[Literal.Length]);
-			++Literal.Length;
-		}
-		return Literal;
+		return MakeLiteral(Text);
 	}
 
 	template<EJsonToken Token>
@@ -947,6 +952,34 @@ private:
 			EmitToken(Placement, Literal.Characters, Literal.Length);
 		}
 		LastToken = Token;
+	}
+
+	// BeginArray and EndArray of an array without elements, named when Name is set: the same text, the
+	// opening's placement and then "[]", as one token, without opening a scope. The serializer writes
+	// most of the empty arrays of a document this way.
+	friend class FJsonSerializer;
+
+	void WriteEmptyArray(const FString* Name)
+	{
+		if (Name != nullptr)
+		{
+			CheckInnermostScope(EJson::Object);
+		}
+		else
+		{
+			OSTRELLE_CHECK(CanWriteValueWithoutIdentifier());
+		}
+		static constexpr FLiteral Literal = MakeLiteral(u"[]");
+		CharType* const Out = ClaimToken(Name != nullptr ? FPlacement::Member(*Name, ESeparator::Space) : BeforeOpening(), FLiteral::Room);
+		if (Out == nullptr)
+		{
+			Name != nullptr ? BeginArray(*Name) : BeginArray();
+			EndArray();
+			return;
+		}
+		FMemory::Memcpy(Out, Literal.Characters, sizeof(Literal.Characters));
+		Output().CommitTo(Out + Literal.Length);
+		LastToken = EJsonToken::CloseSquare;
 	}
 
 	void WriteBool(const FPlacement& Placement, bool bValue)
