@@ -41,12 +41,6 @@ namespace
 		}
 	}
 
-	bool IsNumberCharacter(char16_t Character)
-	{
-		return FChar::IsDigit(Character) || Character == u'+' || Character == u'-' || Character == u'.' || Character == u'E'
-			|| Character == u'e';
-	}
-
 	// What a token's first character starts: a number (a digit or one of "+-.Ee"), a string, a word (t, f
 	// or n in either case), a separator or a bracket, or nothing that is a token.
 	enum class ETokenStart : uint8
@@ -89,6 +83,12 @@ namespace
 	ETokenStart TokenStartOf(char16_t Character)
 	{
 		return Character < TokenStarts.size() ? TokenStarts[Character] : ETokenStart::None;
+	}
+
+	// A digit or one of "+-.Ee": a character that a number token runs over.
+	bool IsNumberCharacter(char16_t Character)
+	{
+		return TokenStartOf(Character) == ETokenStart::Number;
 	}
 
 	// Compares a word of ASCII letters with a lowercase keyword of KeywordLength letters, ignoring case
