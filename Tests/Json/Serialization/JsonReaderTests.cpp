@@ -153,6 +153,11 @@ TEST(JsonReader, WordsAtTheEndAndBeyondTheirLetters)
 		{"a short word at the end", "[tru", "[ !Invalid Json Token. Check that your member names have quotes around them! Line: 1 Ch: 4"},
 		{"a short false at the end", "[fals", "[ !Invalid Json Token. Check that your member names have quotes around them! Line: 1 Ch: 5"},
 		{"a single letter at the end", "[n", "[ !Invalid Json Token. Check that your member names have quotes around them! Line: 1 Ch: 2"},
+		{"null at the end", "[NULL", "[ null !Improperly formatted. Line: 1 Ch: 5"},
+		{"the letters of true after n", "[nrue]", "[ !Invalid Json Token. Check that your member names have quotes around them! Line: 1 Ch: 5"},
+		{"the letters of null after f", "[fnull]", "[ !Invalid Json Token. Check that your member names have quotes around them! Line: 1 Ch: 6"},
+		{"the letters of alse after t", "[talse]", "[ !Invalid Json Token. Check that your member names have quotes around them! Line: 1 Ch: 6"},
+		{"words as member values", R"({"a":True,"b":fALSE,"c":Null})", "{ a=true b=false c=null }"},
 	});
 }
 

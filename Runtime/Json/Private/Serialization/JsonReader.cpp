@@ -41,14 +41,17 @@ namespace
 		}
 	}
 
-	// What a token's first character starts: a number (a digit or one of "+-.Ee"), a string, a word (t, f
-	// or n in either case), a separator or a bracket, or nothing that is a token.
+	// What a token's first character starts: a number (a digit or one of "+-.Ee"), a string, a word that
+	// can only be true, false or null (its initial in either case), a separator or a bracket, or nothing
+	// that is a token.
 	enum class ETokenStart : uint8
 	{
 		None,
 		Number,
 		String,
-		Word,
+		True,
+		False,
+		Null,
 		Comma,
 		Colon,
 		OpenCurly,
@@ -64,10 +67,9 @@ namespace
 		{
 			Starts[size_t(Character)] = ETokenStart::Number;
 		}
-		for (const char Character : std::string_view("tTfFnN"))
-		{
-			Starts[size_t(Character)] = ETokenStart::Word;
-		}
+		Starts[size_t('t')] = Starts[size_t('T')] = ETokenStart::True;
+		Starts[size_t('f')] = Starts[size_t('F')] = ETokenStart::False;
+		Starts[size_t('n')] = Starts[size_t('N')] = ETokenStart::Null;
 		Starts[size_t('"')] = ETokenStart::String;
 		Starts[size_t(',')] = ETokenStart::Comma;
 		Starts[size_t(':')] = ETokenStart::Colon;
@@ -926,8 +928,12 @@ bool TJsonReader<char16_t>::ReadToken()
 		return ReadCloser(EJsonToken::CloseCurly, EJson::Object);
 	case ETokenStart::CloseSquare:
 		return ReadCloser(EJsonToken::CloseSquare, EJson::Array);
-	case ETokenStart::Word:
-		return ReadWord<UnitType>();
+	case ETokenStart::True:
+		return ReadWord<UnitType, EJsonToken::True>();
+	case ETokenStart::False:
+		return ReadWord<UnitType, EJsonToken::False>();
+	case ETokenStart::Null:
+		return ReadWord<UnitType, EJsonToken::Null>();
 	case ETokenStart::None:
 		break;
 	}
@@ -980,41 +986,39 @@ bool TJsonReader<char16_t>::ReadCloser(EJsonToken Token, EJson Kind)
 	return true;
 }
 
-// The word runs over ASCII letters; the character after it stays unread. The first letter (t, f or n in
-// either case) tells which word it can be, so that word is tried first, four letters at once.
-template<class UnitType>
+// The word runs over ASCII letters; the character after it stays unread. Its initial tells which word,
+// Keyword, it can be, so that word is tried first, four letters at once.
+template<class UnitType, EJsonToken Keyword>
 bool TJsonReader<char16_t>::ReadWord()
 {
 	auto& At = Source<UnitType>();
 	const UnitType* Word = At.Cursor - 1;
-	const char16_t Initial = char16_t(*Word | 0x20);
-	const int32 KeywordLength = Initial == u'f' ? 5 : 4;
-	if (At.End - Word >= KeywordLength)
+	constexpr bool bFalse = Keyword == EJsonToken::False;
+	constexpr int32 KeywordLength = bFalse ? 5 : 4;
+	constexpr uint64 FirstFour = bFalse ? FourLetters<UnitType>("fals")
+		: Keyword == EJsonToken::True ? FourLetters<UnitType>("true")
+		: FourLetters<UnitType>("null");
+	// The NUL after the text is no letter.
+	if (At.End - Word >= KeywordLength && FourUnitsLowered(Word) == FirstFour && (!bFalse || char16_t(Word[4] | 0x20) == u'e')
+		&& !FChar::IsAlpha(Word[KeywordLength]))
 	{
-		const uint64 Lowered = FourUnitsLowered(Word);
-		// The NUL after the text is no letter.
-		const bool bEndsAfter = !FChar::IsAlpha(Word[KeywordLength]);
-		if (Initial == u'f' && Lowered == FourLetters<UnitType>("fals") && char16_t(Word[4] | 0x20) == u'e' && bEndsAfter)
+		At.Cursor = Word + KeywordLength;
+		CurrentToken = Keyword;
+		if constexpr (Keyword != EJsonToken::Null)
 		{
-			At.Cursor = Word + KeywordLength;
-			CurrentToken = EJsonToken::False;
-			TokenBool = false;
-			return true;
+			TokenBool = Keyword == EJsonToken::True;
 		}
-		if (Initial == u't' && Lowered == FourLetters<UnitType>("true") && bEndsAfter)
-		{
-			At.Cursor = Word + KeywordLength;
-			CurrentToken = EJsonToken::True;
-			TokenBool = true;
-			return true;
-		}
-		if (Initial == u'n' && Lowered == FourLetters<UnitType>("null") && bEndsAfter)
-		{
-			At.Cursor = Word + KeywordLength;
-			CurrentToken = EJsonToken::Null;
-			return true;
-		}
+		return true;
 	}
+	return ReadWordByLetters<UnitType>();
+}
+
+// Any other word, near the end of the text too, letter by letter.
+template<class UnitType>
+bool TJsonReader<char16_t>::ReadWordByLetters()
+{
+	auto& At = Source<UnitType>();
+	const UnitType* Word = At.Cursor - 1;
 	// The NUL after the text is no letter.
 	while (FChar::IsAlpha(*At.Cursor))
 	{

@@ -190,7 +190,8 @@ private:
 	template<class UnitType> [[gnu::always_inline]] inline OSTRELLE_JSON_INTERNAL bool ReadNameToken();
 	template<class UnitType> [[gnu::always_inline]] inline OSTRELLE_JSON_INTERNAL bool ReadTokenExpecting(char16_t Separator, EJsonToken Token);
 	template<class UnitType> [[gnu::always_inline]] inline OSTRELLE_JSON_INTERNAL bool ReadCommaOrCloser(EJson Kind);
-	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadWord();
+	template<class UnitType, EJsonToken Keyword> OSTRELLE_JSON_INTERNAL bool ReadWord();
+	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadWordByLetters();
 	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadNumber();
 	template<class UnitType> OSTRELLE_JSON_INTERNAL bool ReadNumberByStates();
 	template<class UnitType> [[gnu::always_inline]] inline OSTRELLE_JSON_INTERNAL bool ReadString(FString& OutText);
