@@ -40,10 +40,11 @@ public:
 	FString(const char16_t* Text);
 	FString(const char16_t* Text, int32 Count);
 	// Count units that Fill(char16_t* Units) writes in place, then the NUL, in exactly the room they
-	// need: a text widened or decoded from elsewhere is made without a copy through a buffer.
+	// need: a text widened or decoded from elsewhere is made without a copy through a buffer. Always
+	// inline, so that the allocation's inline path and the fill run in the caller without a call.
 	template<class FillType>
 		requires std::invocable<FillType&, char16_t*>
-	FString(int32 Count, FillType&& Fill)
+	[[gnu::always_inline]] FString(int32 Count, FillType&& Fill)
 	{
 		if (Count > 0)
 		{
