@@ -71,11 +71,11 @@ public:
 	void ReleaseSharedReference()
 	{
 		// The last reference of any kind, seen at one instant: no other thread can make a new one, since
-		// that takes a reference to start from, so the object dies without an atomic decrement. The
-		// acquire load sees what every earlier holder did before its release.
+		// that takes a reference to start from, so the object dies without an atomic decrement, and the
+		// counts, which nothing reads again, are not written either. The acquire load sees what every
+		// earlier holder did before its release.
 		if (Counts.load(std::memory_order_acquire) == OneShared + OneWeak)
 		{
-			Counts.store(OneWeak, std::memory_order_relaxed);
 			DestroyObject(this);
 			FMemory::Free(this);
 			return;
