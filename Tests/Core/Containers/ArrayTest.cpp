@@ -263,3 +263,27 @@ TEST(ArrayDeathTest, ChecksIndices)
 	TArray<int32> Empty;
 	EXPECT_DEATH(Empty.Pop(), "IsValidIndex\\(Index\\)");
 }
+
+// Every element is handed over once in order; afterwards the array is empty, holds no room, and
+// nothing is destroyed twice.
+TEST(Array, ConsumeAllHandsOverEveryElementOnceAndLeavesItEmpty)
+{
+	FTrackedElementGuard Guard;
+	for (const int32 Count : {0, 1, 17})
+	{
+		TArray<FTrackedElement> Array;
+		for (int32 Value = 0; Value < Count; ++Value)
+		{
+			Array.Add(FTrackedElement(Value));
+		}
+		int32 Next = 0;
+		Array.ConsumeAll([&Next](FTrackedElement& Element)
+			{
+				EXPECT_EQ(Element.GetValue(), Next++);
+				Element.~FTrackedElement();
+			});
+		EXPECT_EQ(Next, Count);
+		EXPECT_TRUE(Array.IsEmpty());
+		EXPECT_EQ(Array.Max(), 0);
+	}
+}

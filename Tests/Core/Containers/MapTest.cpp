@@ -213,3 +213,28 @@ TEST(MapDeathTest, IndexingAMissingKeyIsChecked)
 	TMap<int32, int32> Map{{1, 2}};
 	EXPECT_DEATH(Map[2], "Value != nullptr");
 }
+
+// A map's pairs are handed over once each through its set, and the map is empty and usable afterwards.
+TEST(Map, ConsumeAllHandsOverEveryPairOnceAndLeavesItEmpty)
+{
+	FTrackedElementGuard Guard;
+	TMap<int32, FTrackedElement> Map;
+	for (int32 Key = 0; Key < 40; ++Key)
+	{
+		Map.Add(Key, FTrackedElement(Key * 3));
+	}
+	Map.Remove(5);
+	int32 Consumed = 0;
+	Map.GetPairs().ConsumeAll([&Consumed](TPair<int32, FTrackedElement>& Pair)
+		{
+			EXPECT_EQ(Pair.Value.GetValue(), Pair.Key * 3);
+			EXPECT_NE(Pair.Key, 5);
+			++Consumed;
+			Pair.~TPair();
+		});
+	EXPECT_EQ(Consumed, 39);
+	EXPECT_TRUE(Map.IsEmpty());
+	EXPECT_EQ(Map.Find(7), nullptr);
+	Map.Add(7, FTrackedElement(1));
+	EXPECT_EQ(Map.Num(), 1);
+}

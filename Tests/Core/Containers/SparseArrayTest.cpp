@@ -224,3 +224,37 @@ TEST(SparseArrayDeathTest, ChecksIndices)
 	EXPECT_DEATH(Array.RemoveAt(0), "IsValidIndex\\(Index\\)");
 	EXPECT_DEATH(Array[2], "IsValidIndex\\(Index\\)");
 }
+
+// Every occupied slot, and only those, is handed over once in slot order; afterwards the container is
+// empty, holds no room, and nothing is destroyed twice.
+TEST(SparseArray, ConsumeAllHandsOverEveryOccupiedSlotOnceAndLeavesItEmpty)
+{
+	FTrackedElementGuard Guard;
+	TSparseArray<FTrackedElement> Array;
+	for (int32 Value = 0; Value < 70; ++Value)
+	{
+		Array.Add(FTrackedElement(Value));
+	}
+	for (const int32 Removed : {0, 31, 32, 33, 64, 69})
+	{
+		Array.RemoveAt(Removed);
+	}
+	std::vector<int32> Consumed;
+	Array.ConsumeAll([&Consumed](FTrackedElement& Element)
+		{
+			Consumed.push_back(Element.GetValue());
+			Element.~FTrackedElement();
+		});
+	std::vector<int32> Expected;
+	for (int32 Value = 0; Value < 70; ++Value)
+	{
+		if (Value != 0 && Value != 31 && Value != 32 && Value != 33 && Value != 64 && Value != 69)
+		{
+			Expected.push_back(Value);
+		}
+	}
+	EXPECT_EQ(Consumed, Expected);
+	EXPECT_TRUE(Array.IsEmpty());
+	EXPECT_EQ(Array.GetMaxIndex(), 0);
+	EXPECT_EQ(Array.Add(FTrackedElement(7)), 0);
+}

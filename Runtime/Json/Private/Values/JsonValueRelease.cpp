@@ -22,29 +22,26 @@ namespace
 
 	void TakeOverChildren(FJsonValue& Value, FPendingValues& Pending, int32 Level);
 
-	// Each child is touched once: a scalar is released right here, while it is in cache; a container is
+	// Each child is touched once, and ends its life here, as its container's storage is freed next
+	// without destroying it again: a scalar is released right here, while it is in cache; a container is
 	// emptied at once if this is its only reference of any kind and the step is not too deep yet, else it
 	// moves onto the stack, where it is emptied if it is the only reference then or else just dropped. A
 	// container with a weak pointer is never emptied: that pointer could be pinned meanwhile.
 	void ReleaseOrTakeOver(TSharedPtr<FJsonValue>& Child, FPendingValues& Pending, int32 Level)
 	{
 		FJsonValue* Value = Child.Get();
-		if (Value == nullptr)
+		if (Value != nullptr && (Value->Type == EJson::Array || Value->Type == EJson::Object))
 		{
-			return;
+			if (Level < DirectLevels && Child.IsSoleReference())
+			{
+				TakeOverChildren(*Value, Pending, Level + 1);
+			}
+			else
+			{
+				Pending.Add(std::move(Child));
+			}
 		}
-		if (Value->Type != EJson::Array && Value->Type != EJson::Object)
-		{
-			Child.Reset();
-			return;
-		}
-		if (Level < DirectLevels && Child.IsSoleReference())
-		{
-			TakeOverChildren(*Value, Pending, Level + 1);
-			Child.Reset();
-			return;
-		}
-		Pending.Add(std::move(Child));
+		Child.~TSharedPtr<FJsonValue>();
 	}
 
 	// Releasing a value reads its block (its type, counts and virtual table) and, for a container, the
@@ -54,34 +51,38 @@ namespace
 	// the storage the walk is reading.
 	constexpr int32 ValueDistance = 8;
 
+	// The elements die with their list, whose slots are read once and not written to, so that a parsed
+	// document's storage is not written back to memory on its way out.
 	void ReleaseOrTakeOverElements(TArray<TSharedPtr<FJsonValue>>& Elements, FPendingValues& Pending, int32 Level)
 	{
-		TSharedPtr<FJsonValue>* const Children = Elements.GetData();
+		const TSharedPtr<FJsonValue>* const Children = Elements.GetData();
 		const int32 Count = Elements.Num();
-		for (int32 Index = 0; Index < Count; ++Index)
-		{
-			if (Index + ValueDistance < Count)
+		int32 Index = 0;
+		Elements.ConsumeAll([&](TSharedPtr<FJsonValue>& Child)
 			{
-				__builtin_prefetch(Children[Index + ValueDistance].Get(), 1);
-			}
-			ReleaseOrTakeOver(Children[Index], Pending, Level);
-		}
+				if (Index + ValueDistance < Count)
+				{
+					__builtin_prefetch(Children[Index + ValueDistance].Get(), 1);
+				}
+				++Index;
+				ReleaseOrTakeOver(Child, Pending, Level);
+			});
 	}
 
-	// The key of each field is released in the same pass as its value, so that the map's own destructor
-	// finds nothing left to free but its storage.
+	// The key of each field is released in the same pass as its value, and the map's storage is then
+	// freed without another pass.
 	void ReleaseOrTakeOverFields(TMap<FString, TSharedPtr<FJsonValue>>& Fields, FPendingValues& Pending, int32 Level)
 	{
-		for (auto& Field : Fields)
-		{
-			ReleaseOrTakeOver(Field.Value, Pending, Level);
-			FString Released = std::move(Field.Key);
-		}
+		Fields.GetPairs().ConsumeAll([&](TPair<FString, TSharedPtr<FJsonValue>>& Field)
+			{
+				ReleaseOrTakeOver(Field.Value, Pending, Level);
+				Field.Key.~FString();
+			});
 	}
 
 	// Empties a container whose only reference the caller holds; its own destructor then finds nothing
-	// to walk. The children are moved out first, so that their storage dies here too. Level counts the
-	// containers emptied through calls above this one in the current step.
+	// to walk, and its children's storage dies here too. Level counts the containers emptied through
+	// calls above this one in the current step.
 	void TakeOverChildren(FJsonValue& Value, FPendingValues& Pending, int32 Level)
 	{
 		if (Value.Type == EJson::Array)
@@ -89,16 +90,14 @@ namespace
 			TArray<TSharedPtr<FJsonValue>>* Elements = nullptr;
 			if (Value.TryGetArray(Elements))
 			{
-				TArray<TSharedPtr<FJsonValue>> Taken = std::move(*Elements);
-				ReleaseOrTakeOverElements(Taken, Pending, Level);
+				ReleaseOrTakeOverElements(*Elements, Pending, Level);
 			}
 			return;
 		}
 		TSharedPtr<FJsonObject>* Object = nullptr;
 		if (Value.TryGetObject(Object) && Object->IsSoleReference())
 		{
-			TMap<FString, TSharedPtr<FJsonValue>> Taken = std::move((*Object)->Values);
-			ReleaseOrTakeOverFields(Taken, Pending, Level);
+			ReleaseOrTakeOverFields((*Object)->Values, Pending, Level);
 		}
 	}
 

@@ -119,6 +119,15 @@ public:
 	// Drops all elements (already destroyed) and keeps the block.
 	void Reset() { ArrayNum = 0; }
 
+	// Drops all elements (already destroyed) and frees the block, without touching it.
+	void FreeStorage()
+	{
+		FMemory::Free(Data);
+		Data = nullptr;
+		ArrayNum = 0;
+		ArrayMax = 0;
+	}
+
 	// Releases the room past Num().
 	void Shrink(int32 ElementSize, uint32 ElementAlignment);
 
@@ -423,6 +432,21 @@ public:
 	{
 		DestroyRange(0, Num());
 		Core.Empty(Slack, ElementSize(), ElementAlignment());
+	}
+
+	// Hands every element in order to Consume, which must end its life in place, then frees the storage,
+	// as Empty() does, without destroying the elements again or touching the storage: the elements of an
+	// array about to die are read once and not written to.
+	template<class ConsumeType>
+	void ConsumeAll(ConsumeType&& Consume)
+	{
+		T* const Items = GetData();
+		const int32 Count = Num();
+		for (int32 Index = 0; Index < Count; ++Index)
+		{
+			Consume(Items[Index]);
+		}
+		Core.FreeStorage();
 	}
 
 	// Releases the room past Num().

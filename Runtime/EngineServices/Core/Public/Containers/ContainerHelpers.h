@@ -154,6 +154,19 @@ public:
 
 	void Reserve(int32 Count) { Core.Reserve(Count, Layout()); }
 
+	// Hands every element in index order to Consume, which must end its life in place, then frees the
+	// storage, as Empty() does, without destroying the elements again or touching the storage: the slots
+	// of a container about to die are read once and not written to.
+	template<class ConsumeType>
+	void ConsumeAll(ConsumeType&& Consume)
+	{
+		for (int32 Index = Core.FindNextAllocatedIndex(0); Index < Core.GetMaxIndex(); Index = Core.FindNextAllocatedIndex(Index + 1))
+		{
+			Consume(ElementAt(Index));
+		}
+		Core.FreeStorage();
+	}
+
 	TIterator CreateIterator() { return TIterator(AsDerived(), 0); }
 	TConstIterator CreateConstIterator() const { return TConstIterator(AsDerived(), 0); }
 	TIterator begin() { return TIterator(AsDerived(), 0); }

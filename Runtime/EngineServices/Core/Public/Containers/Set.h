@@ -180,6 +180,15 @@ public:
 	// Frees every slot (elements already destroyed) and leaves room for exactly Slack elements.
 	void Empty(int32 Slack, const FScriptSetLayout& Layout);
 
+	// Frees every slot (elements already destroyed) and the memory, without touching it.
+	void FreeStorage()
+	{
+		Elements.FreeStorage();
+		FMemory::Free(Buckets);
+		Buckets = nullptr;
+		BucketCountLog2 = 0;
+	}
+
 	// Makes room for Count elements in all without growing again.
 	void Reserve(int32 Count, const FScriptSetLayout& Layout);
 

@@ -136,6 +136,18 @@ public:
 	// Frees every slot (elements already destroyed) and leaves room for exactly Slack slots.
 	void Empty(int32 Slack, const FScriptSparseArrayLayout& Layout);
 
+	// Frees every slot (elements already destroyed) and the block, without touching the block.
+	void FreeStorage()
+	{
+		FMemory::Free(AllocationFlags);
+		AllocationFlags = nullptr;
+		Data = nullptr;
+		NumSlots = 0;
+		MaxSlots = 0;
+		FirstFreeIndex = INDEX_NONE;
+		NumFreeSlots = 0;
+	}
+
 	// Makes room for Count elements in all without growing again.
 	void Reserve(int32 Count, const FScriptSparseArrayLayout& Layout);
 
