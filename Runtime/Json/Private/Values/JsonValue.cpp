@@ -177,17 +177,7 @@ const TArray<TSharedPtr<FJsonValue>>& FJsonValue::AsArray() const
 	return NoElements;
 }
 
-FJsonValueString::FJsonValueString(const FString& InValue)
-	: FJsonValue(EJson::String)
-	, Value(InValue)
-{
-}
 
-FJsonValueString::FJsonValueString(FString&& InValue)
-	: FJsonValue(EJson::String)
-	, Value(std::move(InValue))
-{
-}
 
 bool FJsonValueString::TryGetNumber(double& OutNumber) const
 {
@@ -240,11 +230,6 @@ FString FJsonValueString::GetTypeName() const
 	return FString(u"String");
 }
 
-FJsonValueNumber::FJsonValueNumber(double InValue)
-	: FJsonValue(EJson::Number)
-	, Value(InValue)
-{
-}
 
 bool FJsonValueNumber::TryGetNumber(double& OutNumber) const
 {
@@ -269,11 +254,6 @@ FString FJsonValueNumber::GetTypeName() const
 	return FString(u"Number");
 }
 
-FJsonValueBoolean::FJsonValueBoolean(bool InValue)
-	: FJsonValue(EJson::Boolean)
-	, Value(InValue)
-{
-}
 
 bool FJsonValueBoolean::TryGetNumber(double& OutNumber) const
 {
@@ -298,17 +278,7 @@ FString FJsonValueBoolean::GetTypeName() const
 	return FString(u"Boolean");
 }
 
-FJsonValueArray::FJsonValueArray(const TArray<TSharedPtr<FJsonValue>>& InValue)
-	: FJsonValue(EJson::Array)
-	, Value(InValue)
-{
-}
 
-FJsonValueArray::FJsonValueArray(TArray<TSharedPtr<FJsonValue>>&& InValue)
-	: FJsonValue(EJson::Array)
-	, Value(std::move(InValue))
-{
-}
 
 FJsonValueArray::~FJsonValueArray()
 {
@@ -332,17 +302,7 @@ FString FJsonValueArray::GetTypeName() const
 	return FString(u"Array");
 }
 
-FJsonValueObject::FJsonValueObject(const TSharedPtr<FJsonObject>& InValue)
-	: FJsonValue(EJson::Object)
-	, Value(InValue)
-{
-}
 
-FJsonValueObject::FJsonValueObject(TSharedPtr<FJsonObject>&& InValue)
-	: FJsonValue(EJson::Object)
-	, Value(std::move(InValue))
-{
-}
 
 bool FJsonValueObject::TryGetObject(const TSharedPtr<FJsonObject>*& OutObject) const
 {
@@ -361,10 +321,6 @@ FString FJsonValueObject::GetTypeName() const
 	return FString(u"Object");
 }
 
-FJsonValueNull::FJsonValueNull()
-	: FJsonValue(EJson::Null)
-{
-}
 
 FString FJsonValueNull::GetTypeName() const
 {

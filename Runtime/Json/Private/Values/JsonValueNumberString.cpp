@@ -94,17 +94,7 @@ namespace
 	}
 }
 
-FJsonValueNumberString::FJsonValueNumberString(const FString& InValue)
-	: FJsonValue(EJson::Number)
-	, Value(InValue)
-{
-}
 
-FJsonValueNumberString::FJsonValueNumberString(FString&& InValue)
-	: FJsonValue(EJson::Number)
-	, Value(std::move(InValue))
-{
-}
 
 bool FJsonValueNumberString::TryGetNumber(double& OutNumber) const
 {

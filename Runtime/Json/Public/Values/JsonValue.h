@@ -11,6 +11,8 @@
 // apply, except the two rules of FJsonValueNumberString, which leave 0 in it.
 #pragma once
 
+#include <utility>
+
 #include "Containers/Array.h"
 #include "JsonExport.h"
 #include "JsonFwd.h"
@@ -75,8 +77,16 @@ protected:
 class OSTRELLE_JSON_EXPORT FJsonValueString : public FJsonValue
 {
 public:
-	explicit FJsonValueString(const FString& InValue);
-	explicit FJsonValueString(FString&& InValue);
+	explicit FJsonValueString(const FString& InValue)
+		: FJsonValue(EJson::String)
+		, Value(InValue)
+	{
+	}
+	explicit FJsonValueString(FString&& InValue)
+		: FJsonValue(EJson::String)
+		, Value(std::move(InValue))
+	{
+	}
 
 	using FJsonValue::TryGetNumber;
 	// A numeric text (FString::IsNumeric) gives its double; any other text fails.
@@ -101,7 +111,11 @@ protected:
 class OSTRELLE_JSON_EXPORT FJsonValueNumber : public FJsonValue
 {
 public:
-	explicit FJsonValueNumber(double InValue);
+	explicit FJsonValueNumber(double InValue)
+		: FJsonValue(EJson::Number)
+		, Value(InValue)
+	{
+	}
 
 	using FJsonValue::TryGetNumber;
 	bool TryGetNumber(double& OutNumber) const override;
@@ -121,8 +135,16 @@ protected:
 class OSTRELLE_JSON_EXPORT FJsonValueNumberString : public FJsonValue
 {
 public:
-	explicit FJsonValueNumberString(const FString& InValue);
-	explicit FJsonValueNumberString(FString&& InValue);
+	explicit FJsonValueNumberString(const FString& InValue)
+		: FJsonValue(EJson::Number)
+		, Value(InValue)
+	{
+	}
+	explicit FJsonValueNumberString(FString&& InValue)
+		: FJsonValue(EJson::Number)
+		, Value(std::move(InValue))
+	{
+	}
 
 	// The real conversions leave the parsed value in the output and succeed when it is not zero or when
 	// the text really spells zero. The integer conversions keep the low bits that fit, without a range
@@ -151,7 +173,11 @@ protected:
 class OSTRELLE_JSON_EXPORT FJsonValueBoolean : public FJsonValue
 {
 public:
-	explicit FJsonValueBoolean(bool InValue);
+	explicit FJsonValueBoolean(bool InValue)
+		: FJsonValue(EJson::Boolean)
+		, Value(InValue)
+	{
+	}
 
 	using FJsonValue::TryGetNumber;
 	// 1.0 for true, 0.0 for false.
@@ -169,8 +195,16 @@ protected:
 class OSTRELLE_JSON_EXPORT FJsonValueArray : public FJsonValue
 {
 public:
-	explicit FJsonValueArray(const TArray<TSharedPtr<FJsonValue>>& InValue);
-	explicit FJsonValueArray(TArray<TSharedPtr<FJsonValue>>&& InValue);
+	explicit FJsonValueArray(const TArray<TSharedPtr<FJsonValue>>& InValue)
+		: FJsonValue(EJson::Array)
+		, Value(InValue)
+	{
+	}
+	explicit FJsonValueArray(TArray<TSharedPtr<FJsonValue>>&& InValue)
+		: FJsonValue(EJson::Array)
+		, Value(std::move(InValue))
+	{
+	}
 	~FJsonValueArray() override;
 
 	bool TryGetArray(const TArray<TSharedPtr<FJsonValue>>*& OutArray) const override;
@@ -185,8 +219,16 @@ protected:
 class OSTRELLE_JSON_EXPORT FJsonValueObject : public FJsonValue
 {
 public:
-	explicit FJsonValueObject(const TSharedPtr<FJsonObject>& InValue);
-	explicit FJsonValueObject(TSharedPtr<FJsonObject>&& InValue);
+	explicit FJsonValueObject(const TSharedPtr<FJsonObject>& InValue)
+		: FJsonValue(EJson::Object)
+		, Value(InValue)
+	{
+	}
+	explicit FJsonValueObject(TSharedPtr<FJsonObject>&& InValue)
+		: FJsonValue(EJson::Object)
+		, Value(std::move(InValue))
+	{
+	}
 
 	bool TryGetObject(const TSharedPtr<FJsonObject>*& OutObject) const override;
 	bool TryGetObject(TSharedPtr<FJsonObject>*& OutObject) override;
@@ -200,7 +242,10 @@ protected:
 class OSTRELLE_JSON_EXPORT FJsonValueNull : public FJsonValue
 {
 public:
-	FJsonValueNull();
+	FJsonValueNull()
+		: FJsonValue(EJson::Null)
+	{
+	}
 
 	FString GetTypeName() const override;
 };
