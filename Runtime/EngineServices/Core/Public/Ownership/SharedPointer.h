@@ -628,9 +628,10 @@ void SharedPointerInternal::EnableSharedFromThis(const TSharedFromThis<Base>* Ta
 	}
 }
 
-// Makes a T from Arguments, with its reference counts in the same allocation.
+// Makes a T from Arguments, with its reference counts in the same allocation. Always inline: with the
+// allocation's inline path, making a small value then costs no call.
 template<class T, class... ArgTypes>
-TSharedRef<T> MakeShared(ArgTypes&&... Arguments)
+[[gnu::always_inline]] inline TSharedRef<T> MakeShared(ArgTypes&&... Arguments)
 {
 	static_assert(requires { sizeof(T); },
 		"MakeShared<T> needs the definition of T, not only a declaration: include the header that defines T, or its library's one header "
