@@ -936,6 +936,9 @@ bool TJsonReader<char16_t>::ReadToken()
 		return ReadWord<UnitType, EJsonToken::Null>();
 	case ETokenStart::None:
 		break;
+	default:
+		// The table holds only the kinds above.
+		__builtin_unreachable();
 	}
 	SetError(u"Invalid Json Token.");
 	return false;
