@@ -114,6 +114,54 @@ TEST(JsonDocumentArena, DocumentsParsedInsideAnOpenArenaAndOnEndedThreads)
 	EXPECT_FALSE(Parse("{\"broken\":[1,2,}").IsValid());
 }
 
+// An object taken out of its object value, or put into another one, lives as long as its holders do,
+// whichever of the value, the document and the object dies first; weak pointers to each see exactly that.
+TEST(JsonDocumentArena, ObjectsTakenOutOfOrPutIntoObjectValuesOutliveThem)
+{
+	// Below and above the length from which a document is built in the arena.
+	for (const int32 ItemCount : {10, 5000})
+	{
+		TSharedPtr<FJsonObject> Taken;
+		TSharedPtr<FJsonValue> Holder;
+		TWeakPtr<FJsonValue> TakenFromWeak;
+		TWeakPtr<FJsonObject> TakenWeak;
+		TWeakPtr<FJsonObject> PutWeak;
+		TWeakPtr<FJsonObject> LeftWeak;
+		{
+			TSharedPtr<FJsonObject> Document = Parse(ItemsDocument(ItemCount).c_str());
+			ASSERT_TRUE(Document.IsValid());
+			const TArray<TSharedPtr<FJsonValue>>& List = Items(Document);
+			TSharedPtr<FJsonObject>* Slot = nullptr;
+			ASSERT_TRUE(List[1]->TryGetObject(Slot));
+			Taken = std::move(*Slot);
+			*Slot = MakeShared<FJsonObject>();
+			TakenFromWeak = List[1];
+			TakenWeak = Taken;
+
+			Holder = List[3];
+			ASSERT_TRUE(Holder->TryGetObject(Slot));
+			LeftWeak = *Slot;
+			*Slot = List[2]->AsObject();
+			PutWeak = *Slot;
+		}
+		FMemory::Trim();
+		const TSharedPtr<FJsonObject> Reused = Parse(ItemsDocument(ItemCount).c_str());
+
+		EXPECT_FALSE(TakenFromWeak.IsValid()) << ItemCount;
+		EXPECT_FALSE(LeftWeak.IsValid()) << ItemCount;
+		ASSERT_TRUE(TakenWeak.IsValid()) << ItemCount;
+		EXPECT_EQ(WriteCondensed(Taken.ToSharedRef()), "{\"id\":1,\"name\":\"item 1\",\"tags\":[\"a\",\"b\"],\"ok\":true}");
+		EXPECT_EQ(WriteCondensed(Holder->AsObject().ToSharedRef()), "{\"id\":2,\"name\":\"item 2\",\"tags\":[\"a\",\"bb\"],\"ok\":true}");
+
+		Taken.Reset();
+		EXPECT_FALSE(TakenWeak.IsValid()) << ItemCount;
+		ASSERT_TRUE(PutWeak.IsValid()) << ItemCount;
+		Holder.Reset();
+		EXPECT_FALSE(PutWeak.IsValid()) << ItemCount;
+		EXPECT_EQ(WriteCondensed(Reused.ToSharedRef()), ItemsDocument(ItemCount));
+	}
+}
+
 // A small value kept from each of many small documents keeps about its own blocks, not the documents.
 TEST(JsonDocumentArena, ValuesKeptFromManySmallDocumentsHoldLittleMemory)
 {
