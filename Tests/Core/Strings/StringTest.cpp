@@ -315,3 +315,33 @@ TEST(String, PlainMapsMatchKeysWithoutAsciiCase)
 	EXPECT_EQ(*Map.Find(FString(u"name")), 2);
 	EXPECT_EQ(Map.Find(FString(u"N\u00c1ME")), nullptr);
 }
+
+// The case-folding hash also merges a few units that are not letters of one another's case ("[" and
+// "{", "@" and "`", "_" and DEL, a control unit and the unit 0x20 above it, and so in other lanes):
+// keys that differ only there hash alike but stay different keys of a map that ignores case.
+TEST(String, UnitsTheFoldingHashMergesStayDifferentKeys)
+{
+	const std::u16string_view Pairs[][2] = {
+		{u"a[b", u"a{b"}, {u"x@", u"x`"}, {u"_name", u"\u007fname"}, {u"\u0001abcdefgh", u"!abcdefgh"}, {u"\u00c9t\u00e9", u"\u00e9t\u00c9"}};
+	TMap<FString, int32> Map;
+	int32 Value = 0;
+	for (const auto& Pair : Pairs)
+	{
+		const FString Left(Pair[0]);
+		const FString Right(Pair[1]);
+		EXPECT_FALSE(Left.Equals(Right, ESearchCase::IgnoreCase)) << Left.ToUtf8();
+		Map.Add(Left, Value++);
+		Map.Add(Right, Value++);
+	}
+	EXPECT_EQ(Map.Num(), 2 * int32(std::size(Pairs)));
+	Value = 0;
+	for (const auto& Pair : Pairs)
+	{
+		for (const std::u16string_view Key : Pair)
+		{
+			const int32* Found = Map.Find(FString(Key));
+			ASSERT_NE(Found, nullptr) << FString(Key).ToUtf8();
+			EXPECT_EQ(*Found, Value++);
+		}
+	}
+}

@@ -1,8 +1,10 @@
 // Hashing and case folding of code unit sequences, shared by FString and the name table. Both work on
 // four UTF-16 units at a time: the units are loaded as one 64-bit word, and folding the ASCII letters
-// "a" to "z" to capitals happens in all four lanes at once. The last word of a text of four units or
-// more is its last four units, which may overlap the word before it, so no unit is looked at alone; a
-// shorter text is one word with zero lanes after its units.
+// "a" to "z" to capitals happens in all four lanes at once. A hash that ignores case only sets, in
+// every lane, the bit that tells a small ASCII letter from its capital: texts equal up to ASCII case
+// then hash alike, and the few other units it merges (such as "[" with "{") only add collisions. The
+// last word of a text of four units or more is its last four units, which may overlap the word before
+// it, so no unit is looked at alone; a shorter text is one word with zero lanes after its units.
 #pragma once
 
 #include <cstring>
@@ -54,7 +56,7 @@ namespace StringHash
 		{
 			if constexpr (bFoldCase)
 			{
-				Word = FoldAsciiLowerInLanes(Word);
+				Word |= 0x0020002000200020ull;
 			}
 			Hash = (Hash ^ Word) * 0xFF51AFD7ED558CCDull;
 			Hash ^= Hash >> 32;
