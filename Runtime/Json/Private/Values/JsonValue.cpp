@@ -177,8 +177,6 @@ const TArray<TSharedPtr<FJsonValue>>& FJsonValue::AsArray() const
 	return NoElements;
 }
 
-
-
 bool FJsonValueString::TryGetNumber(double& OutNumber) const
 {
 	if (!Value.IsNumeric())
@@ -230,7 +228,6 @@ FString FJsonValueString::GetTypeName() const
 	return FString(u"String");
 }
 
-
 bool FJsonValueNumber::TryGetNumber(double& OutNumber) const
 {
 	OutNumber = Value;
@@ -253,7 +250,6 @@ FString FJsonValueNumber::GetTypeName() const
 {
 	return FString(u"Number");
 }
-
 
 bool FJsonValueBoolean::TryGetNumber(double& OutNumber) const
 {
@@ -278,8 +274,6 @@ FString FJsonValueBoolean::GetTypeName() const
 	return FString(u"Boolean");
 }
 
-
-
 FJsonValueArray::~FJsonValueArray()
 {
 	FJsonValueRelease::ReleaseElements(Value);
@@ -302,8 +296,6 @@ FString FJsonValueArray::GetTypeName() const
 	return FString(u"Array");
 }
 
-
-
 bool FJsonValueObject::TryGetObject(const TSharedPtr<FJsonObject>*& OutObject) const
 {
 	OutObject = &Value;
@@ -320,7 +312,6 @@ FString FJsonValueObject::GetTypeName() const
 {
 	return FString(u"Object");
 }
-
 
 FString FJsonValueNull::GetTypeName() const
 {

@@ -94,8 +94,6 @@ namespace
 	}
 }
 
-
-
 bool FJsonValueNumberString::TryGetNumber(double& OutNumber) const
 {
 	return TryGetReal(Value, &FGenericWidePlatformString::Atod, OutNumber);
