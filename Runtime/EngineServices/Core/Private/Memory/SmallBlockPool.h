@@ -224,15 +224,7 @@ public:
 		if (Count <= MaxArenaClassSize)
 		{
 			const uint32 ClassIndex = GetClassIndex(Count, Alignment);
-			FSmallBlockCache::FArenaCursor& Cursor = Cache.ArenaCursors[ClassIndex];
-			const uintptr_t Block = reinterpret_cast<uintptr_t>(Cursor.Next);
-			const uintptr_t Next = Block + GetClassSize(ClassIndex);
-			if (Next > reinterpret_cast<uintptr_t>(Cursor.End))
-			{
-				return nullptr;
-			}
-			Cursor.Next = reinterpret_cast<char*>(Next);
-			return reinterpret_cast<void*>(Block);
+			return Cache.ArenaCursors[ClassIndex].TryCut(GetClassSize(ClassIndex));
 		}
 		const size_t Size = (Count + BlockAlignment - 1) & ~(BlockAlignment - 1);
 		FSmallBlockCache::FArenaCursor& Cursor = Cache.ArenaSpanCursor;

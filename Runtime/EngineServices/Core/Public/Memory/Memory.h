@@ -35,6 +35,19 @@ struct FMemoryPoolStats
 // page's last block. Both null while the class has no page to cut from.
 struct FMemoryArenaCursor
 {
+	// The next block of BlockSize bytes, or null when the page has no room for it (or there is no page).
+	void* TryCut(size_t BlockSize)
+	{
+		const uintptr_t Block = reinterpret_cast<uintptr_t>(Next);
+		const uintptr_t After = Block + BlockSize;
+		if (After > reinterpret_cast<uintptr_t>(End))
+		{
+			return nullptr;
+		}
+		Next = reinterpret_cast<char*>(After);
+		return reinterpret_cast<void*>(Block);
+	}
+
 	char* Next = nullptr;
 	char* End = nullptr;
 };
@@ -86,13 +99,9 @@ struct OSTRELLE_CORE_EXPORT FMemory
 			if (FMemoryArenaCursor* const Cursors = MemoryPrivate::GThreadArenaCursors)
 			{
 				const uint32 ClassIndex = MemoryPrivate::GetClassIndex(Count, Alignment);
-				FMemoryArenaCursor& Cursor = Cursors[ClassIndex];
-				const uintptr_t Block = reinterpret_cast<uintptr_t>(Cursor.Next);
-				const uintptr_t Next = Block + MemoryPrivate::ClassSizes[ClassIndex];
-				if (Next <= reinterpret_cast<uintptr_t>(Cursor.End))
+				if (void* const Block = Cursors[ClassIndex].TryCut(MemoryPrivate::ClassSizes[ClassIndex]))
 				{
-					Cursor.Next = reinterpret_cast<char*>(Next);
-					return reinterpret_cast<void*>(Block);
+					return Block;
 				}
 			}
 		}
